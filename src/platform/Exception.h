@@ -1,0 +1,17 @@
+#pragma once
+// The one error type of the platform layer: a failure that carries a text.
+// Texts are byte strings (Windows-1252), as the program's messages are.
+#include <stdexcept>
+#include <string>
+
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    std::string Message() const { return what(); }
+};
+
+// Error of a number conversion ("'%s' is not a valid integer value").
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};

@@ -1,0 +1,39 @@
+#include "platform/dialogs/Application.h"
+
+#include "platform/Exception.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/widgets/Win1252.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+QString gTitle = QStringLiteral("Zefrun");
+QPointer<QWidget> gMainWindow;
+} // namespace
+
+QString ApplicationTitle() { return gTitle; }
+
+void SetApplicationTitle(const QString& title) {
+    gTitle = title;
+    if (gMainWindow) gMainWindow->setWindowIconText(title);
+}
+
+void SetApplicationMainWindow(QWidget* window) { gMainWindow = window; }
+
+QString ErrorBoxText(const QString& message) {
+    if (!message.isEmpty() && message.back() > QChar('.')) return message + '.';
+    return message;
+}
+
+void ShowException(const std::exception& error) {
+    dialogs().ShowError(ApplicationTitle(), ErrorBoxText(fromBytes(error.what())));
+}
+
+void RunGuarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        ShowException(error);
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Every modal dialog the program shows goes through this seam, so tests can answer
+// them from a script and record what was shown.
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // Plain notice with one OK button, titled with the application title.
+    virtual void ShowMessage(const QString& text) = 0;
+    // The application's error box: error icon, OK.
+    virtual void ShowError(const QString& title, const QString& text) = 0;
+    // One-line prompt, field empty at start and limited to 255 characters; OK is the
+    // default button. Cancel gives the empty answer. masked echoes "*".
+    virtual QString InputBox(const QString& title, const QString& prompt, bool masked) = 0;
+    // Font chooser opened on font/color; true and the choice written back on OK.
+    virtual bool ChooseFont(QFont& font, QColor& color) = 0;
+    // Colour chooser opened on color; true and the choice written back on OK.
+    virtual bool ChooseColor(QColor& color) = 0;
+    // A question with the given buttons; the index of the one pressed, -1 when closed.
+    virtual int Ask(const QString& title, const QString& text, const QStringList& buttons) = 0;
+};
+
+// The dialogs in use: Qt's own unless a test installed a script.
+Dialogs& dialogs();
+// Installs d (not owned); nullptr restores Qt's dialogs.
+void setDialogs(Dialogs* d);

@@ -1,0 +1,82 @@
+#include "platform/dialogs/QtDialogs.h"
+
+#include "platform/dialogs/Application.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget* parentWindow() { return QApplication::activeWindow(); }
+
+QtDialogs& qtDialogs() {
+    static QtDialogs instance;
+    return instance;
+}
+
+Dialogs* gDialogs = nullptr;
+
+} // namespace
+
+Dialogs& dialogs() { return gDialogs ? *gDialogs : qtDialogs(); }
+void setDialogs(Dialogs* d) { gDialogs = d; }
+
+void QtDialogs::ShowMessage(const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok, parentWindow());
+    box.exec();
+}
+
+void QtDialogs::ShowError(const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parentWindow());
+    box.exec();
+}
+
+QString QtDialogs::InputBox(const QString& title, const QString& prompt, bool masked) {
+    QDialog dialog(parentWindow());
+    dialog.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(prompt, &dialog));
+    auto* field = new QLineEdit(&dialog);
+    field->setObjectName("InputBoxField");
+    field->setMaxLength(255);
+    if (masked) field->setEchoMode(QLineEdit::Password);
+    layout->addWidget(field);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.setMinimumWidth(300);
+    return dialog.exec() == QDialog::Accepted ? field->text() : QString();
+}
+
+bool QtDialogs::ChooseFont(QFont& font, QColor& color) {
+    QFontDialog dialog(font, parentWindow());
+    if (dialog.exec() != QDialog::Accepted) return false;
+    font = dialog.selectedFont();
+    (void)color; // Qt's chooser has no colour; the font's colour stays as it was.
+    return true;
+}
+
+bool QtDialogs::ChooseColor(QColor& color) {
+    QColor chosen = QColorDialog::getColor(color, parentWindow());
+    if (!chosen.isValid()) return false;
+    color = chosen;
+    return true;
+}
+
+int QtDialogs::Ask(const QString& title, const QString& text, const QStringList& buttons) {
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parentWindow());
+    QList<QAbstractButton*> added;
+    for (const QString& caption : buttons) added.append(box.addButton(caption, QMessageBox::ActionRole));
+    box.exec();
+    return int(added.indexOf(box.clickedButton()));
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Answers the program's modal dialogs from a script, in order, and records every one
+// shown. Installed for its lifetime. A dialog with no scripted answer is answered with
+// the cancel choice (empty input, no font, no colour, button -1) and still recorded.
+#include "platform/dialogs/Dialogs.h"
+
+#include <QColor>
+#include <QFont>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <optional>
+
+struct ShownDialog {
+    enum Kind { Message, Error, Input, Font, Color, Question } kind;
+    QString title;
+    QString text; // message, error text, prompt or question
+    bool masked = false;
+    QStringList buttons;
+    QFont font;   // the font a font chooser opened on
+    QColor color; // the colour a chooser opened on
+};
+
+class ScriptedDialogs : public Dialogs {
+public:
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+
+    // Queue answers. Each answer is taken by the next dialog of its kind.
+    void answerInput(const QString& text);
+    void cancelInput() { answerInput(QString()); }
+    void answerFont(const QFont& font, const QColor& color);
+    void cancelFont();
+    void answerColor(const QColor& color);
+    void cancelColor();
+    void answerQuestion(int button);
+    // Runs while the next dialog of any kind is shown (before it is answered).
+    void onNextDialog(std::function<void(const ShownDialog&)> action);
+
+    const std::vector<ShownDialog>& shown() const { return shown_; }
+    QStringList messages() const; // texts of Message boxes, in order
+    QStringList errors() const;   // texts of Error boxes, in order
+    QStringList prompts() const;  // prompts of input boxes, in order
+    void clear() { shown_.clear(); }
+
+    void ShowMessage(const QString& text) override;
+    void ShowError(const QString& title, const QString& text) override;
+    QString InputBox(const QString& title, const QString& prompt, bool masked) override;
+    bool ChooseFont(QFont& font, QColor& color) override;
+    bool ChooseColor(QColor& color) override;
+    int Ask(const QString& title, const QString& text, const QStringList& buttons) override;
+
+private:
+    void record(const ShownDialog& d);
+    QStringList textsOf(ShownDialog::Kind kind) const;
+
+    std::vector<ShownDialog> shown_;
+    std::deque<QString> inputs_;
+    std::deque<std::optional<std::pair<QFont, QColor>>> fonts_;
+    std::deque<std::optional<QColor>> colors_;
+    std::deque<int> questions_;
+    std::deque<std::function<void(const ShownDialog&)>> actions_;
+};
