@@ -1,0 +1,175 @@
+#pragma once
+// TfrmMain: the one working window. It owns every component of the program; its
+// behaviour lives in event handlers defined in the folder of their subsystem.
+#include "cipher/Diamond.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QSplitter;
+class QStatusBar;
+class QTabWidget;
+class QTimer;
+class TAutoOutLookBar;
+class TAutoOutLookBarStore;
+class TAutoOutLookItem;
+class TAutoOutLookPopupMenu;
+class TAutoPropertiesStore;
+class TMemo;
+class TNMFTP;
+class TRegIniFile;
+class TSplashScreen;
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // Builds the window from its design, keys the cipher, lets the settings store
+    // restore, then runs FormCreate.
+    explicit TfrmMain(QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // The splash to release at the first activation (not owned until then).
+    void setSplash(TSplashScreen* splash) { SplashScreen = splash; }
+
+    // --- Components (names as the design gives them) ---
+    TAutoOutLookBar* OutLookBar = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QLabel* StatusPanels[3] = {};
+    QMenuBar* MainMenu = nullptr;
+    QMenu* File1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QMenu* Help1 = nullptr;
+    QAction* About1 = nullptr;
+
+    QLabel* Label1 = nullptr;
+    QComboBox* SiteName = nullptr;
+    QPushButton* bbNew = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* Hostname = nullptr;
+    QPushButton* bbSave = nullptr;
+    QLabel* Label3 = nullptr;
+    QLineEdit* LoginName = nullptr;
+    QLabel* Label5 = nullptr;
+    QLineEdit* Port = nullptr;
+    QPushButton* bbDelete = nullptr;
+    QLabel* Label4 = nullptr;
+    QLineEdit* Password = nullptr;
+    QPushButton* bbLogin = nullptr;
+    QPushButton* bbLogoff = nullptr;
+    QCheckBox* NOOP = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+
+    QGroupBox* GroupBox1 = nullptr;
+    QComboBox* CommandText = nullptr;
+    TMemo* Memo = nullptr;
+    QMenu* MemoPopup = nullptr;
+    QAction* CopyMemo = nullptr;
+    QAction* MemoFont = nullptr;
+    QAction* MemoColor = nullptr;
+
+    TNMFTP* FTP = nullptr;
+    QObject* ActionList1 = nullptr;
+    QAction* Login = nullptr;
+    QAction* Logoff = nullptr;
+    TDiamond SAP;
+    QTimer* Timer1 = nullptr;
+    TAutoOutLookBarStore* AutoOutLookBarStore1 = nullptr;
+    TAutoOutLookPopupMenu* AutoOutLookPopupMenu1 = nullptr;
+    QAction* Color = nullptr;
+    QAction* GroupFont = nullptr;
+    QAction* ShortCutFont = nullptr;
+    TAutoPropertiesStore* AutoPropertiesStore1 = nullptr;
+
+    // The window's close-query and destroy events, replaceable method references as the
+    // settings store expects of a window.
+    std::function<void(QObject* sender, bool& canClose)> OnCloseQuery;
+    std::function<void(QObject* sender)> OnDestroy;
+
+    // --- Start-up and shut-down (app/) ---
+    void FormCreate(QObject* Sender);
+    void FormActivate(QObject* Sender);
+    void FormCloseQuery(QObject* Sender, bool& CanClose);
+    void PumpingDelay(int milliseconds);
+    void LoadLists();
+    // State-panel and message-panel texts.
+    QLabel* StatePanel() const { return StatusPanels[0]; }
+    QLabel* MessagePanel() const { return StatusPanels[2]; }
+
+    // --- Site profiles (profiles/) ---
+    void SiteNameClick(QObject* Sender);
+    void SiteNameChange(QObject* Sender);
+    void bbNewClick(QObject* Sender);
+    void bbSaveClick(QObject* Sender);
+    void bbDeleteClick(QObject* Sender);
+    void RefreshSiteList();
+
+    // --- Session (session/) ---
+    void LoginAction(QObject* Sender);
+    void LoginCLick(QObject* Sender, TAutoOutLookItem* Item);
+    void LogoffExecute(QObject* Sender);
+    void LogoffClick(QObject* Sender, TAutoOutLookItem* Item);
+    void FTPConnect();
+    void FTPDisconnect();
+    void FTPStatus(const std::string& status);
+    void FTPError(int number, const std::string& text);
+    void FTPFailure(bool& handled, int transaction);
+    void NOOPClick(QObject* Sender);
+    void Timer1Timer(QObject* Sender);
+
+    // --- Commands (commands/) ---
+    void CommandTextKeyPress(QObject* Sender, char& Key);
+    void CommandTextClick(QObject* Sender);
+
+    // --- View customisation (app/) ---
+    void ColorClick(QObject* Sender);
+    void GroupFontClick(QObject* Sender);
+    void ShortCutFontClick(QObject* Sender);
+    void MemoFontClick(QObject* Sender);
+    void MemoColorClick(QObject* Sender);
+    void CopyMemoClick(QObject* Sender);
+    void PageControl1Change(QObject* Sender);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    // Layout of the design, one function per area.
+    void CreateComponents();
+    void CreateSiteInfoPage();
+    void CreateOutputPage();
+    void CreateStatusBar();
+    void CreateMenus();
+    void SetTabOrder();
+    // Wiring of each subsystem's handlers to the controls' events.
+    void WireApp();
+    void WireProfiles();
+    void WireSession();
+    void WireCommands();
+    void WireView();
+    // Builds the bar's store, categories and first-start groups from the catalogue.
+    void CreateCatalogue();
+
+    bool FActivated = false;
+    std::unique_ptr<TRegIniFile> RegAccess;
+    TSplashScreen* SplashScreen = nullptr;
+    bool selfChange_ = false; // the program is setting SiteName's text itself
+};

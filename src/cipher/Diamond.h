@@ -1,0 +1,42 @@
+#pragma once
+// TDiamond: the Diamond2 block cipher (16-byte block, 10 layers) and the program's string
+// mode for stored passwords. All strings are byte strings.
+#include <array>
+#include <cstdint>
+#include <string>
+
+class TDiamond {
+public:
+    using Block = std::array<uint8_t, 16>;
+
+    TDiamond();
+    // Key property: setting it runs the key schedule. An empty key is stored as one zero byte.
+    void SetKey(const std::string& key);
+    const std::string& Key() const { return key_; }
+
+    std::string EncipherString(const std::string& plain) const;
+    // The plain text, or empty when stored is not a valid enciphered text.
+    std::string DecipherString(const std::string& stored) const;
+    Block EncipherBlock(const Block& in) const;
+    Block DecipherBlock(const Block& in) const;
+
+    // Internal steps, public for tests.
+    uint8_t Box(int layer, int position, uint8_t v) const { return s_[layer][position][v]; }
+    uint8_t InverseBox(int layer, int position, uint8_t v) const { return si_[layer][position][v]; }
+    static void Permute(const uint8_t* in, uint8_t* out);
+    static void InversePermute(const uint8_t* in, uint8_t* out);
+    void Substitute(int layer, const uint8_t* in, uint8_t* out) const;
+    void InverseSubstitute(int layer, const uint8_t* in, uint8_t* out) const;
+
+private:
+    uint8_t NextKeyValue(uint8_t max);
+    void MakeBox(int layer, int position);
+
+    std::string key_;
+    uint8_t s_[10][16][256];
+    uint8_t si_[10][16][256];
+    // Key-schedule state, used only while a key is being set.
+    uint32_t crc_ = 0;
+    size_t keyPos_ = 0;
+    const uint8_t* previousBox_ = nullptr;
+};

@@ -1,0 +1,12 @@
+#pragma once
+// The profile cipher key setting: the key the saved passwords are enciphered under.
+// It lives in HKEY_CURRENT_USER\Kolvenbra\Options, value "CipherKey", default "tarqel47".
+#include <string>
+
+inline constexpr const char* kProfileKeyPath = "Kolvenbra";
+inline constexpr const char* kProfileKeySection = "Options";
+inline constexpr const char* kProfileKeyIdent = "CipherKey";
+inline constexpr const char* kDefaultProfileKey = "tarqel47";
+
+// The key as stored, or the default when none is stored.
+std::string ReadProfileCipherKey();

@@ -1,0 +1,75 @@
+#pragma once
+// TRegIniFile: the INI-style accessor of the store. It has a current key; a section is
+// a subkey of it, an ident a value in that subkey. All names are byte strings.
+#include "platform/Exception.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class ERegistryException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class RegistryStore;
+
+class TRegIniFile {
+public:
+    // Create on a path: opens path under HKEY_CURRENT_USER with full access, creating
+    // missing keys; it becomes the current key. A leading backslash is dropped.
+    // The store file is the one RegistryFilePath() names.
+    explicit TRegIniFile(const std::string& path);
+    // Close and free.
+    ~TRegIniFile();
+    TRegIniFile(const TRegIniFile&) = delete;
+    TRegIniFile& operator=(const TRegIniFile&) = delete;
+
+    // Open subkey relative to the current key, creating it when canCreate; it becomes
+    // the current key. False (and nothing raised) when it cannot be opened.
+    bool OpenKey(const std::string& key, bool canCreate);
+    // The current key's path below HKEY_CURRENT_USER, as stored ("Kolvenbra\SiTES").
+    std::string CurrentPath() const;
+
+    // Section or value missing: def. Else the stored text without its terminating zero,
+    // whole (zero bytes inside kept). Raises "Invalid data type for '%s'" for a value
+    // that is not a plain or expandable string. Creates nothing.
+    std::string ReadString(const std::string& section, const std::string& ident, const std::string& def);
+    // The stored text as an integer; missing or not an integer: def.
+    int ReadInteger(const std::string& section, const std::string& ident, int def);
+    // Creates the section when missing ("Failed to create key %s") and stores the text
+    // plus a terminating zero as a string value ("Failed to set data for '%s'").
+    void WriteString(const std::string& section, const std::string& ident, const std::string& value);
+    // Empties list, then appends every subkey name of the current key in the store's
+    // order (case-insensitive alphabetical).
+    void ReadSections(std::vector<std::string>& list);
+    // Each value of section becomes "ident=text", merged into list (not emptied first):
+    // a line whose text before its first "=" equals ident (case ignored) is replaced,
+    // a new ident is appended, an empty text removes such a line and adds nothing.
+    void ReadSectionValues(const std::string& section, std::vector<std::string>& list);
+    // Names of the values of section, in creation order (empty when missing).
+    std::vector<std::string> ReadSectionNames(const std::string& section);
+    // Deletes the subkey with everything below it, deepest first. Missing or empty: nothing.
+    void EraseSection(const std::string& section);
+
+    // Groups the writes until Commit into one transaction of the store; a group that is
+    // not committed is rolled back when it ends, leaving the store as it was.
+    class Transaction {
+    public:
+        explicit Transaction(TRegIniFile& reg);
+        ~Transaction();
+        void Commit();
+
+    private:
+        TRegIniFile& reg_;
+        bool done_ = false;
+    };
+
+private:
+    std::shared_ptr<RegistryStore> store_;
+    std::string current_;
+};
+
+// The store file: $ZEFRUN_REGISTRY when set, else $XDG_CONFIG_HOME/zefrun/registry.db
+// (default ~/.config/zefrun/registry.db).
+std::string RegistryFilePath();
