@@ -108,6 +108,8 @@ public:
     void FormCloseQuery(QObject* Sender, bool& CanClose);
     void PumpingDelay(int milliseconds);
     void LoadLists();
+    // RegAccess on the sites key; reopened when a called-off close released it.
+    TRegIniFile& Sites();
     // State-panel and message-panel texts.
     QLabel* StatePanel() const { return StatusPanels[0]; }
     QLabel* MessagePanel() const { return StatusPanels[2]; }
@@ -148,7 +150,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
 
 private:

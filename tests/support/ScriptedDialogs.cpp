@@ -1,14 +1,30 @@
 #include "ScriptedDialogs.h"
 
-ScriptedDialogs::ScriptedDialogs() { setDialogs(this); }
-ScriptedDialogs::~ScriptedDialogs() { setDialogs(nullptr); }
+ScriptedDialogs::ScriptedDialogs() {
+    setDialogs(this);
+}
+ScriptedDialogs::~ScriptedDialogs() {
+    setDialogs(nullptr);
+}
 
-void ScriptedDialogs::answerInput(const QString& text) { inputs_.push_back(text); }
-void ScriptedDialogs::answerFont(const QFont& font, const QColor& color) { fonts_.push_back({{font, color}}); }
-void ScriptedDialogs::cancelFont() { fonts_.push_back(std::nullopt); }
-void ScriptedDialogs::answerColor(const QColor& color) { colors_.push_back(color); }
-void ScriptedDialogs::cancelColor() { colors_.push_back(std::nullopt); }
-void ScriptedDialogs::answerQuestion(int button) { questions_.push_back(button); }
+void ScriptedDialogs::answerInput(const QString& text) {
+    inputs_.push_back(text);
+}
+void ScriptedDialogs::answerFont(const QFont& font, const QColor& color) {
+    fonts_.push_back({{font, color}});
+}
+void ScriptedDialogs::cancelFont() {
+    fonts_.push_back(std::nullopt);
+}
+void ScriptedDialogs::answerColor(const QColor& color) {
+    colors_.push_back(color);
+}
+void ScriptedDialogs::cancelColor() {
+    colors_.push_back(std::nullopt);
+}
+void ScriptedDialogs::answerQuestion(int button) {
+    questions_.push_back(button);
+}
 void ScriptedDialogs::onNextDialog(std::function<void(const ShownDialog&)> action) {
     actions_.push_back(std::move(action));
 }
@@ -28,11 +44,19 @@ QStringList ScriptedDialogs::textsOf(ShownDialog::Kind kind) const {
         if (d.kind == kind) texts << d.text;
     return texts;
 }
-QStringList ScriptedDialogs::messages() const { return textsOf(ShownDialog::Message); }
-QStringList ScriptedDialogs::errors() const { return textsOf(ShownDialog::Error); }
-QStringList ScriptedDialogs::prompts() const { return textsOf(ShownDialog::Input); }
+QStringList ScriptedDialogs::messages() const {
+    return textsOf(ShownDialog::Message);
+}
+QStringList ScriptedDialogs::errors() const {
+    return textsOf(ShownDialog::Error);
+}
+QStringList ScriptedDialogs::prompts() const {
+    return textsOf(ShownDialog::Input);
+}
 
-void ScriptedDialogs::ShowMessage(const QString& text) { record({ShownDialog::Message, {}, text}); }
+void ScriptedDialogs::ShowMessage(const QString& text) {
+    record({ShownDialog::Message, {}, text});
+}
 
 void ScriptedDialogs::ShowError(const QString& title, const QString& text) {
     record({ShownDialog::Error, title, text});

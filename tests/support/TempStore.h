@@ -1,8 +1,8 @@
 #pragma once
 // A store file of its own for one test: ZEFRUN_REGISTRY points into a temporary
 // folder that is removed afterwards.
-#include <QTemporaryDir>
 #include <QString>
+#include <QTemporaryDir>
 
 class TempStore {
 public:

@@ -6,8 +6,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
-template <typename Pred>
-bool waitUntil(Pred pred, int timeoutMs = 10000) {
+template <typename Pred> bool waitUntil(Pred pred, int timeoutMs = 10000) {
     QDeadlineTimer deadline(timeoutMs);
     while (!pred()) {
         if (deadline.hasExpired()) return pred();
@@ -23,5 +22,6 @@ bool waitUntil(Pred pred, int timeoutMs = 10000) {
 
 // Processes the events already queued (and those they queue) without waiting.
 inline void pumpEvents() {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

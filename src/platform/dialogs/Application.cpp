@@ -12,14 +12,18 @@ QString gTitle = QStringLiteral("Zefrun");
 QPointer<QWidget> gMainWindow;
 } // namespace
 
-QString ApplicationTitle() { return gTitle; }
+QString ApplicationTitle() {
+    return gTitle;
+}
 
 void SetApplicationTitle(const QString& title) {
     gTitle = title;
     if (gMainWindow) gMainWindow->setWindowIconText(title);
 }
 
-void SetApplicationMainWindow(QWidget* window) { gMainWindow = window; }
+void SetApplicationMainWindow(QWidget* window) {
+    gMainWindow = window;
+}
 
 QString ErrorBoxText(const QString& message) {
     if (!message.isEmpty() && message.back() > QChar('.')) return message + '.';

@@ -15,7 +15,9 @@
 
 namespace {
 
-QWidget* parentWindow() { return QApplication::activeWindow(); }
+QWidget* parentWindow() {
+    return QApplication::activeWindow();
+}
 
 QtDialogs& qtDialogs() {
     static QtDialogs instance;
@@ -26,8 +28,12 @@ Dialogs* gDialogs = nullptr;
 
 } // namespace
 
-Dialogs& dialogs() { return gDialogs ? *gDialogs : qtDialogs(); }
-void setDialogs(Dialogs* d) { gDialogs = d; }
+Dialogs& dialogs() {
+    return gDialogs ? *gDialogs : qtDialogs();
+}
+void setDialogs(Dialogs* d) {
+    gDialogs = d;
+}
 
 void QtDialogs::ShowMessage(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok, parentWindow());
@@ -76,7 +82,8 @@ bool QtDialogs::ChooseColor(QColor& color) {
 int QtDialogs::Ask(const QString& title, const QString& text, const QStringList& buttons) {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parentWindow());
     QList<QAbstractButton*> added;
-    for (const QString& caption : buttons) added.append(box.addButton(caption, QMessageBox::ActionRole));
+    for (const QString& caption : buttons)
+        added.append(box.addButton(caption, QMessageBox::ActionRole));
     box.exec();
     return int(added.indexOf(box.clickedButton()));
 }

@@ -1,0 +1,38 @@
+#include "app/SplashForm.h"
+
+#include "platform/widgets/JpegImage.h"
+
+#include <QFile>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
+
+TSplashScreen::TSplashScreen(QWidget* owner)
+    : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    setObjectName("SplashScreen");
+    setFixedSize(369, 260);
+
+    auto* panel = new QFrame(this);
+    panel->setObjectName("Panel1");
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setGeometry(0, 0, 369, 260);
+
+    auto* picture = new QLabel(panel);
+    picture->setObjectName("Image1");
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setAttribute(Qt::WA_TranslucentBackground);
+    QFile file(":/splash.jpg");
+    if (file.open(QIODevice::ReadOnly)) {
+        QImage image = DecodeJpeg(file.readAll());
+        hasPicture_ = !image.isNull();
+        picture->setPixmap(QPixmap::fromImage(image));
+    }
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(picture);
+
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+}

@@ -1,0 +1,14 @@
+#pragma once
+// TSplashScreen: the borderless picture shown while the main window starts.
+#include <QWidget>
+
+class TSplashScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit TSplashScreen(QWidget* owner = nullptr);
+    // True when the picture decoded (a damaged resource shows an empty panel).
+    bool hasPicture() const { return hasPicture_; }
+
+private:
+    bool hasPicture_ = false;
+};

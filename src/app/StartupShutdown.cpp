@@ -1,0 +1,109 @@
+// TfrmMain's start-up and shut-down: FormCreate, the first activation, the close query.
+#include "app/MainForm.h"
+#include "app/SplashForm.h"
+#include "platform/Exception.h"
+#include "platform/dialogs/Application.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/ftp/NMFTP.h"
+#include "platform/registry/RegIniFile.h"
+#include "platform/widgets/TickCount.h"
+#include "platform/widgets/Win1252.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+const char* const kProgramKey = "Kolvenbra";
+const char* const kSitesKey = "SiTES";
+const char* const kCustomCommands = "Custom Commands";
+const int kHistoryKept = 10;
+} // namespace
+
+void TfrmMain::WireApp() {
+    connect(Exit1, &QAction::triggered, this, &QWidget::close);
+    connect(About1, &QAction::triggered, this, [] {
+        RunGuarded([] { dialogs().ShowMessage("Zefrun v2.0 by Kolvenbra\nglftpd site administration"); });
+    });
+    // The buttons are bound to the actions; the program enables the buttons, never the actions.
+    connect(bbLogin, &QPushButton::clicked, Login, &QAction::trigger);
+    connect(bbLogoff, &QPushButton::clicked, Logoff, &QAction::trigger);
+}
+
+void TfrmMain::FormCreate(QObject*) {
+    FActivated = false;
+    setWindowTitle("Zefrun v2.0 by Kolvenbra");
+    FTP->Vendor = 2411;
+    RegAccess = std::make_unique<TRegIniFile>(kProgramKey);
+    LoadLists();
+    PageControl1->setCurrentWidget(TabSheet1);
+}
+
+void TfrmMain::LoadLists() {
+    std::vector<std::string> history;
+    for (int i = 0; i < CommandText->count(); ++i)
+        history.push_back(toBytes(CommandText->itemText(i)));
+    try {
+        RegAccess->ReadSectionValues(kCustomCommands, history);
+    } catch (const Exception& error) {
+        // A value of another type must not keep the sites from loading; tell the user
+        // once the window is up.
+        std::string text = error.Message();
+        QTimer::singleShot(0, this, [text] { ShowException(Exception(text)); });
+    }
+    QStringList items;
+    for (const auto& line : history)
+        items << fromBytes(line);
+    const QString text = CommandText->currentText();
+    CommandText->clear();
+    CommandText->addItems(items);
+    CommandText->setCurrentIndex(-1);
+    CommandText->setEditText(text);
+
+    RegAccess->OpenKey(kSitesKey, true);
+    RefreshSiteList();
+    if (SiteName->currentIndex() >= 0) SiteNameChange(SiteName);
+}
+
+TRegIniFile& TfrmMain::Sites() {
+    if (!RegAccess) {
+        RegAccess = std::make_unique<TRegIniFile>(kProgramKey);
+        RegAccess->OpenKey(kSitesKey, true);
+    }
+    return *RegAccess;
+}
+
+void TfrmMain::FormActivate(QObject*) {
+    if (FActivated) return;
+    FActivated = true;
+    // The delay only keeps the splash up; a window started without one has nothing to wait for.
+    if (!SplashScreen) return;
+    PumpingDelay(2000);
+    SplashScreen->hide();
+    SplashScreen->deleteLater();
+    SplashScreen = nullptr;
+}
+
+void TfrmMain::PumpingDelay(int milliseconds) {
+    const uint32_t start = GetTickCount();
+    QTimer wake;
+    wake.setSingleShot(true);
+    for (;;) {
+        const uint32_t elapsed = GetTickCount() - start;
+        if (milliseconds <= 0 || elapsed >= uint32_t(milliseconds)) return;
+        // Sleep in the event loop until a message or the deadline, instead of spinning.
+        wake.start(int(uint32_t(milliseconds) - elapsed));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+void TfrmMain::FormCloseQuery(QObject*, bool& CanClose) {
+    if (FTP->Connected()) FTP->Disconnect();
+    RegAccess.reset();
+    while (CommandText->count() > kHistoryKept)
+        CommandText->removeItem(CommandText->count() - 1);
+    CanClose = true;
+}

@@ -1,0 +1,19 @@
+// Zefrun's entry: splash first, then the main window.
+#include "app/MainForm.h"
+#include "app/SplashForm.h"
+#include "platform/dialogs/TApplication.h"
+
+int main(int argc, char** argv) {
+    TApplication app(argc, argv);
+    app.setApplicationName("zefrun");
+
+    auto* splash = new TSplashScreen();
+    splash->show();
+    splash->repaint();
+    QApplication::processEvents();
+
+    TfrmMain frmMain;
+    frmMain.setSplash(splash);
+    frmMain.show();
+    return app.exec();
+}

@@ -1,0 +1,14 @@
+#include "platform/dialogs/TApplication.h"
+
+#include "platform/dialogs/Application.h"
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ShowException(error);
+        return true;
+    }
+}

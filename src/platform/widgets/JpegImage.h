@@ -1,0 +1,6 @@
+#pragma once
+// Decodes a JPEG with libjpeg. A damaged picture gives a null image, never a crash.
+#include <QByteArray>
+#include <QImage>
+
+QImage DecodeJpeg(const QByteArray& data);
