@@ -13,4 +13,6 @@ uint32_t GetTickCount() {
     return uint32_t(uint64_t(ms)) + gOffset;
 }
 
-void SetTickCountOffset(uint32_t offset) { gOffset = offset; }
+void SetTickCountOffset(uint32_t offset) {
+    gOffset = offset;
+}

@@ -5,12 +5,14 @@
 namespace {
 
 // 0x80..0x9F; the unassigned positions hold their own value (the C1 control).
-constexpr std::array<char16_t, 32> kHigh = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr std::array<char16_t, 32> kHigh = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                            0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-char16_t toChar(unsigned char b) { return (b >= 0x80 && b < 0xA0) ? kHigh[b - 0x80] : char16_t(b); }
+char16_t toChar(unsigned char b) {
+    return (b >= 0x80 && b < 0xA0) ? kHigh[b - 0x80] : char16_t(b);
+}
 
 // -1 when the character has no byte.
 int toByte(char16_t c) {
@@ -25,7 +27,8 @@ int toByte(char16_t c) {
 QString fromBytes(const std::string& bytes) {
     QString text(qsizetype(bytes.size()), Qt::Uninitialized);
     QChar* out = text.data();
-    for (size_t i = 0; i < bytes.size(); ++i) out[i] = QChar(toChar(static_cast<unsigned char>(bytes[i])));
+    for (size_t i = 0; i < bytes.size(); ++i)
+        out[i] = QChar(toChar(static_cast<unsigned char>(bytes[i])));
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "form/FormHarness.h"
 
 #include <QTest>
+#include <gtest/gtest.h>
 
 FormHarness::FormHarness(bool show) {
     create(show);
