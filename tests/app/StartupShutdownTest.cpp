@@ -1,0 +1,90 @@
+// Start-up and shut-down order: the first activation and its delay, the close query.
+#include "app/SplashForm.h"
+#include "form/FormHarness.h"
+#include "platform/registry/RegIniFile.h"
+#include "platform/widgets/TickCount.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+TEST(PumpingDelay, ReturnsAtOnceForNothingToWait) {
+    FormHarness h(false);
+    for (int ms : {0, -1, -2000}) {
+        bool ran = false;
+        QTimer::singleShot(0, [&] { ran = true; });
+        h->PumpingDelay(ms);
+        EXPECT_FALSE(ran) << ms; // no message is processed before the first test
+        pumpEvents();
+    }
+}
+
+TEST(PumpingDelay, LastsItsTimeAcrossTheTickCounterWrapAndProcessesMessages) {
+    FormHarness h(false);
+    SetTickCountOffset(0u - GetTickCount() - 100); // the counter wraps 100 ms from now
+    bool ran = false;
+    QTimer::singleShot(20, [&] { ran = true; });
+    QElapsedTimer clock;
+    clock.start();
+    h->PumpingDelay(300);
+    EXPECT_GE(clock.elapsed(), 299);
+    EXPECT_TRUE(ran);
+    SetTickCountOffset(0);
+}
+
+TEST(Startup, FirstActivationReleasesTheSplashAndLaterOnesLeaveItAlone) {
+    FormHarness h(false);
+    QPointer<TSplashScreen> splash = new TSplashScreen();
+    EXPECT_TRUE(splash->hasPicture());
+    EXPECT_EQ(splash->size(), QSize(369, 260));
+    EXPECT_TRUE(splash->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(splash->windowFlags() & Qt::FramelessWindowHint);
+    splash->show();
+    h->setSplash(splash);
+
+    bool nestedReturned = false;
+    QTimer::singleShot(50, [&] {
+        h->FormActivate(&h.form()); // an activation during the wait does nothing
+        nestedReturned = true;
+        EXPECT_FALSE(splash.isNull());
+    });
+    h->FormActivate(&h.form());
+    EXPECT_TRUE(nestedReturned);
+    EXPECT_TRUE(waitUntil([&] { return splash.isNull(); }));
+    h->FormActivate(&h.form());
+}
+
+TEST(Shutdown, CloseCutsTheHistoryToItsFirstTen) {
+    for (int entries : {12, 10, 3}) {
+        SCOPED_TRACE(entries);
+        FormHarness h;
+        for (int i = 0; i < entries; ++i) h->CommandText->addItem(QString("cmd%1").arg(i));
+        ASSERT_TRUE(h.close());
+        ASSERT_EQ(h->CommandText->count(), std::min(entries, 10));
+        EXPECT_EQ(h->CommandText->itemText(0), "cmd0");
+        EXPECT_EQ(h->CommandText->itemText(h->CommandText->count() - 1),
+                  QString("cmd%1").arg(std::min(entries, 10) - 1));
+    }
+}
+
+TEST(Shutdown, SitesKeyStaysUsableWhenACloseIsCalledOff) {
+    FormHarness h;
+    bool canClose = false;
+    h->FormCloseQuery(&h.form(), canClose);
+    EXPECT_TRUE(canClose);
+    h->Sites().WriteString("after", "HostName", "x");
+    EXPECT_EQ(TRegIniFile("Kolvenbra\\SiTES").ReadString("after", "HostName", ""), "x");
+}
+
+TEST(Startup, TheStoreGetsTheProgramAndSitesKeys) {
+    FormHarness h;
+    TRegIniFile root("");
+    std::vector<std::string> keys;
+    root.ReadSections(keys);
+    EXPECT_EQ(keys, std::vector<std::string>{"Kolvenbra"});
+    TRegIniFile program("Kolvenbra");
+    program.ReadSections(keys);
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "SiTES"), keys.end());
+}
