@@ -9,6 +9,7 @@ class TDiamond {
 public:
     using Block = std::array<uint8_t, 16>;
 
+    // Keyed with the empty key until a key is set.
     TDiamond();
     // Key property: setting it runs the key schedule. An empty key is stored as one zero byte.
     void SetKey(const std::string& key);

@@ -8,5 +8,8 @@ inline constexpr const char* kProfileKeySection = "Options";
 inline constexpr const char* kProfileKeyIdent = "CipherKey";
 inline constexpr const char* kDefaultProfileKey = "tarqel47";
 
-// The key as stored, or the default when none is stored.
+// The key as stored, or the default when the value is missing or empty (an empty value
+// would key the cipher with one zero byte, which nobody sets on purpose). A value that is
+// not a string raises the store's error: falling back to the default would encipher new
+// passwords under a key the saved ones were not enciphered with.
 std::string ReadProfileCipherKey();

@@ -1,0 +1,205 @@
+#include "cipher/Diamond.h"
+
+#include "cipher/crc_32.h"
+#include "platform/widgets/TickCount.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr size_t kBlock = 16;
+constexpr int kLayers = 10;
+
+// The smallest 2^j - 1 that is at least max.
+uint8_t maskFor(uint8_t max) {
+    uint8_t mask = 0;
+    while (mask < max)
+        mask = uint8_t((mask << 1) | 1);
+    return mask;
+}
+
+void putLittleEndian(uint8_t* at, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        at[i] = uint8_t(value >> (8 * i));
+}
+
+TDiamond::Block blockAt(const std::string& bytes, size_t offset) {
+    TDiamond::Block block;
+    std::memcpy(block.data(), bytes.data() + offset, kBlock);
+    return block;
+}
+
+TDiamond::Block exclusiveOr(const TDiamond::Block& a, const TDiamond::Block& b) {
+    TDiamond::Block out;
+    for (size_t i = 0; i < kBlock; ++i)
+        out[i] = a[i] ^ b[i];
+    return out;
+}
+
+void append(std::string& out, const TDiamond::Block& block) {
+    out.append(reinterpret_cast<const char*>(block.data()), kBlock);
+}
+
+// The padded password: 1 to 16 bytes appended, each holding their count.
+std::string padded(const std::string& plain) {
+    const size_t pad = kBlock - plain.size() % kBlock;
+    return plain + std::string(pad, char(pad));
+}
+
+TDiamond::Block headerBlock(const std::string& padded) {
+    uint32_t crc = 0xFFFFFFFFu;
+    uint32_t sum = 0;
+    for (char c : padded) {
+        crc = UpdateCrc(crc, uint8_t(c));
+        sum += uint8_t(c);
+    }
+    TDiamond::Block header{};
+    putLittleEndian(header.data(), crc);
+    putLittleEndian(header.data() + 4, sum);
+    putLittleEndian(header.data() + 8, GetTickCount());
+    return header;
+}
+
+} // namespace
+
+TDiamond::TDiamond() {
+    // Keyed from the start, so a component that was never given a key still round-trips.
+    SetKey(std::string());
+}
+
+void TDiamond::SetKey(const std::string& key) {
+    key_ = key.empty() ? std::string(1, '\0') : key;
+    crc_ = 0xFFFFFFFFu;
+    keyPos_ = 0;
+    previousBox_ = nullptr;
+    for (int r = 0; r < kLayers; ++r) {
+        for (int p = 0; p < 16; ++p) {
+            MakeBox(r, p);
+            previousBox_ = s_[r][p];
+        }
+    }
+    previousBox_ = nullptr;
+    for (int r = 0; r < kLayers; ++r)
+        for (int p = 0; p < 16; ++p)
+            for (int v = 0; v < 256; ++v)
+                si_[r][p][s_[r][p][v]] = uint8_t(v);
+}
+
+uint8_t TDiamond::NextKeyValue(uint8_t max) {
+    if (max == 0) return 0;
+    const uint8_t mask = maskFor(max);
+    const size_t length = key_.size();
+    // Locals, so the box lookups (byte pointers) do not force the state back to memory.
+    uint32_t crc = crc_;
+    size_t k = keyPos_;
+    unsigned value = 0;
+    for (int tries = 1;; ++tries) {
+        uint8_t b = uint8_t(key_[k]);
+        if (previousBox_) b = previousBox_[b];
+        crc = UpdateCrc(crc, b);
+        if (++k == length) {
+            k = 0;
+            crc = UpdateCrc(crc, uint8_t(length));
+            crc = UpdateCrc(crc, uint8_t(length >> 8));
+        }
+        value = (crc & 0xFF) & mask;
+        if (tries > 97 && value > max) value -= max;
+        if (value <= max) break;
+    }
+    crc_ = crc;
+    keyPos_ = k;
+    return uint8_t(value);
+}
+
+void TDiamond::MakeBox(int layer, int position) {
+    // The unfilled slots in index order; drawing number pos takes the pos-th of them.
+    uint8_t unfilled[256];
+    for (int i = 0; i < 256; ++i)
+        unfilled[i] = uint8_t(i);
+    uint8_t* box = s_[layer][position];
+    for (int n = 255; n >= 0; --n) {
+        const uint8_t pos = NextKeyValue(uint8_t(n));
+        box[unfilled[pos]] = uint8_t(n);
+        std::memmove(unfilled + pos, unfilled + pos + 1, size_t(n - pos));
+    }
+}
+
+void TDiamond::Permute(const uint8_t* in, uint8_t* out) {
+    for (int i = 0; i < 16; ++i) {
+        uint8_t byte = 0;
+        for (int b = 0; b < 8; ++b)
+            byte |= in[(i + b) % 16] & (1u << b);
+        out[i] = byte;
+    }
+}
+
+void TDiamond::InversePermute(const uint8_t* in, uint8_t* out) {
+    for (int i = 0; i < 16; ++i) {
+        uint8_t byte = 0;
+        for (int b = 0; b < 8; ++b)
+            byte |= in[(i - b + 16) % 16] & (1u << b);
+        out[i] = byte;
+    }
+}
+
+void TDiamond::Substitute(int layer, const uint8_t* in, uint8_t* out) const {
+    for (int p = 0; p < 16; ++p)
+        out[p] = s_[layer][p][in[p]];
+}
+
+void TDiamond::InverseSubstitute(int layer, const uint8_t* in, uint8_t* out) const {
+    for (int p = 0; p < 16; ++p)
+        out[p] = si_[layer][p][in[p]];
+}
+
+TDiamond::Block TDiamond::EncipherBlock(const Block& in) const {
+    Block y, z;
+    Substitute(0, in.data(), y.data());
+    for (int r = 1; r < kLayers; ++r) {
+        Permute(y.data(), z.data());
+        Substitute(r, z.data(), y.data());
+    }
+    return y;
+}
+
+TDiamond::Block TDiamond::DecipherBlock(const Block& in) const {
+    Block x, z;
+    InverseSubstitute(kLayers - 1, in.data(), x.data());
+    for (int r = kLayers - 2; r >= 0; --r) {
+        InversePermute(x.data(), z.data());
+        InverseSubstitute(r, z.data(), x.data());
+    }
+    return x;
+}
+
+std::string TDiamond::EncipherString(const std::string& plain) const {
+    const std::string text = padded(plain);
+    const Block header = EncipherBlock(headerBlock(text));
+    std::string result;
+    result.reserve(kBlock + text.size());
+    append(result, header);
+    Block chain = EncipherBlock(header);
+    for (size_t offset = 0; offset < text.size(); offset += kBlock) {
+        chain = EncipherBlock(exclusiveOr(blockAt(text, offset), chain));
+        append(result, chain);
+    }
+    return result;
+}
+
+std::string TDiamond::DecipherString(const std::string& stored) const {
+    // Shorter than header plus one block, or not on a block boundary: never written by
+    // EncipherString, so not a valid text.
+    if (stored.size() < 2 * kBlock || stored.size() % kBlock != 0) return std::string();
+    std::string plain;
+    plain.reserve(stored.size() - kBlock);
+    Block chain = EncipherBlock(blockAt(stored, 0));
+    for (size_t offset = kBlock; offset < stored.size(); offset += kBlock) {
+        const Block cipher = blockAt(stored, offset);
+        append(plain, exclusiveOr(DecipherBlock(cipher), chain));
+        chain = cipher;
+    }
+    const uint8_t pad = uint8_t(plain.back());
+    if (pad < 1 || pad > kBlock) return std::string();
+    plain.resize(plain.size() - pad);
+    return plain;
+}
