@@ -14,6 +14,7 @@ public:
     ~TMemo() override;
 
     void Clear();
+    // A line holding line breaks (LF or CR LF) is added as several lines.
     void Append(const QString& line);
     int LineCount() const;
     QString Line(int index) const;
@@ -24,6 +25,7 @@ public:
     // Selection from (line, column) to (line, column), end exclusive.
     void Select(int fromLine, int fromColumn, int toLine, int toColumn);
     void SelectAll();
+    // Copies the selection; an empty selection leaves the clipboard as it is.
     void CopyToClipboard() const;
 
     // Background colour (the text colour is the font colour).
@@ -32,7 +34,24 @@ public:
     QColor FontColor() const;
     void SetFontColor(const QColor& color);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
+
+    void scheduleLayout();
+    void layoutNow();
+    void updateScrollRanges();
+    void dragTo(const QPoint& viewportPos);
 };

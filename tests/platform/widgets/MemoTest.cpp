@@ -1,0 +1,307 @@
+#include "platform/widgets/Memo.h"
+
+#include "WaitUntil.h"
+
+#include <QClipboard>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QScrollBar>
+#include <QTest>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A shown pane with a fixed-pitch font, so a (line, column) has a known place on screen.
+class MemoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QFont font("DejaVu Sans Mono");
+        font.setPixelSize(12);
+        memo.setFont(font);
+        memo.resize(320, 200);
+        memo.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&memo));
+    }
+
+    void fill(const QStringList& lines) {
+        memo.SetLines(lines);
+        pumpEvents();
+    }
+
+    // The viewport point just right of the boundary before the column.
+    QPoint at(int line, int column) {
+        QFontMetricsF fm(memo.font());
+        const int lineHeight = int(std::ceil(fm.lineSpacing()));
+        const qreal x =
+            2 + fm.horizontalAdvance(QLatin1Char('M')) * column - memo.horizontalScrollBar()->value();
+        return QPoint(int(std::lround(x)) + 1,
+                      (line - memo.verticalScrollBar()->value()) * lineHeight + lineHeight / 2);
+    }
+
+    QScrollBar* vbar() { return memo.verticalScrollBar(); }
+    QScrollBar* hbar() { return memo.horizontalScrollBar(); }
+
+    TMemo memo;
+};
+
+QStringList numbered(int count) {
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines << QString("line %1").arg(i);
+    return lines;
+}
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+} // namespace
+
+TEST_F(MemoTest, AppendSplitsAtLineBreaksAndKeepsEverythingElse) {
+    struct Case {
+        QString appended;
+        QStringList lines;
+    } cases[] = {
+        {"200- user1 1234", {"200- user1 1234"}},
+        {"", {""}},
+        {"first\nsecond", {"first", "second"}},
+        {"first\r\nsecond\r\n", {"first", "second", ""}},
+        {"  leading and trailing  ", {"  leading and trailing  "}},
+        {"tab\there\rcr", {"tab\there\rcr"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.appended.toStdString());
+        memo.Clear();
+        memo.Append(c.appended);
+        EXPECT_EQ(memo.Lines(), c.lines);
+        EXPECT_EQ(memo.LineCount(), c.lines.size());
+    }
+}
+
+TEST_F(MemoTest, LinesAreKeptInOrderAndClearEmptiesThePane) {
+    for (const QString& line : numbered(5000))
+        memo.Append(line);
+    EXPECT_EQ(memo.LineCount(), 5000);
+    EXPECT_EQ(memo.Line(0), "line 0");
+    EXPECT_EQ(memo.Line(4999), "line 4999");
+    EXPECT_EQ(memo.Lines(), numbered(5000));
+    EXPECT_EQ(memo.Line(-1), QString());
+    EXPECT_EQ(memo.Line(5000), QString());
+
+    memo.SelectAll();
+    memo.Clear();
+    EXPECT_EQ(memo.LineCount(), 0);
+    EXPECT_TRUE(memo.SelectedText().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return vbar()->maximum() == 0; }));
+
+    memo.SetLines({"a", "b"});
+    EXPECT_EQ(memo.Lines(), QStringList({"a", "b"}));
+}
+
+TEST_F(MemoTest, SelectedTextSpansLinesInEitherDirection) {
+    fill({"alpha", "beta", "gamma"});
+    struct Case {
+        int fromLine, fromColumn, toLine, toColumn;
+        QString text;
+    } cases[] = {
+        {0, 1, 0, 3, "lp"},
+        {0, 3, 2, 2, "ha\nbeta\nga"},
+        {2, 2, 0, 3, "ha\nbeta\nga"},
+        {1, 0, 2, 0, "beta\n"},
+        {0, 5, 1, 0, "\n"},
+        {1, 2, 1, 2, ""},
+        {-3, -1, 9, 99, "alpha\nbeta\ngamma"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        memo.Select(c.fromLine, c.fromColumn, c.toLine, c.toColumn);
+        EXPECT_EQ(memo.SelectedText(), c.text);
+    }
+    memo.SelectAll();
+    EXPECT_EQ(memo.SelectedText(), "alpha\nbeta\ngamma");
+}
+
+TEST_F(MemoTest, CopyPutsTheSelectionOnTheClipboardAndAnEmptyOneLeavesIt) {
+    fill({"alpha", "beta"});
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText("before");
+    memo.Select(0, 0, 0, 0);
+    memo.CopyToClipboard();
+    EXPECT_EQ(clipboard->text(), "before");
+
+    memo.Select(0, 2, 1, 2);
+    memo.CopyToClipboard();
+    EXPECT_EQ(clipboard->text(), "pha\nbe");
+}
+
+TEST_F(MemoTest, MouseSelectsByDragShiftClickAndDoubleClick) {
+    fill({"alpha", "beta user_1 x", "gamma"});
+    QWidget* view = memo.viewport();
+
+    QTest::mousePress(view, Qt::LeftButton, {}, at(0, 2));
+    QTest::mouseMove(view, at(1, 3));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, at(1, 3));
+    EXPECT_EQ(memo.SelectedText(), "pha\nbet");
+
+    QTest::mouseClick(view, Qt::LeftButton, {}, at(0, 1));
+    EXPECT_EQ(memo.SelectedText(), "");
+    QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, at(2, 2));
+    EXPECT_EQ(memo.SelectedText(), "lpha\nbeta user_1 x\nga");
+
+    QTest::mouseDClick(view, Qt::LeftButton, {}, at(1, 7));
+    EXPECT_EQ(memo.SelectedText(), "user_1");
+
+    // Below the last line selects to its end.
+    QTest::mousePress(view, Qt::LeftButton, {}, at(2, 3));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(at(2, 3).x(), view->height() - 2));
+    EXPECT_EQ(memo.SelectedText(), "ma");
+}
+
+TEST_F(MemoTest, DraggingPastTheBottomKeepsScrollingAndSelecting) {
+    fill(numbered(200));
+    QWidget* view = memo.viewport();
+    QTest::mousePress(view, Qt::LeftButton, {}, at(0, 0));
+    QTest::mouseMove(view, QPoint(10, view->height() + 20));
+    EXPECT_TRUE(waitUntil([&] { return vbar()->value() >= 3; }));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(10, view->height() + 20));
+    EXPECT_TRUE(memo.SelectedText().startsWith("line 0\nline 1\nline 2\n"));
+    const int scrolled = vbar()->value();
+    pumpEvents();
+    EXPECT_EQ(vbar()->value(), scrolled) << "scrolling must stop with the release";
+}
+
+TEST_F(MemoTest, CtrlCCopiesAndCtrlASelectsAllWhileFocused) {
+    fill({"alpha", "beta"});
+    memo.setFocus();
+    QGuiApplication::clipboard()->clear();
+    memo.Select(1, 0, 1, 3);
+    QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "bet");
+
+    QTest::keyClick(&memo, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(memo.SelectedText(), "alpha\nbeta");
+}
+
+TEST_F(MemoTest, TypingAndPastingChangeNothing) {
+    fill({"alpha", "beta"});
+    memo.setFocus();
+    memo.SelectAll();
+    QGuiApplication::clipboard()->setText("pasted");
+    QTest::keyClicks(&memo, "typed");
+    for (int key : {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return, Qt::Key_Tab})
+        QTest::keyClick(&memo, Qt::Key(key));
+    QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(&memo, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(memo.Lines(), QStringList({"alpha", "beta"}));
+}
+
+TEST_F(MemoTest, KeysScrollTheView) {
+    QStringList lines = numbered(300);
+    lines[10] = QString(400, 'w');
+    fill(lines);
+    memo.setFocus();
+    const int page = vbar()->pageStep();
+    ASSERT_GT(page, 2);
+    ASSERT_GT(hbar()->maximum(), 0);
+    const int step = hbar()->singleStep();
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int vertical, horizontal;
+    } cases[] = {
+        {Qt::Key_Down, {}, 1, 0},
+        {Qt::Key_Down, {}, 2, 0},
+        {Qt::Key_Up, {}, 1, 0},
+        {Qt::Key_PageDown, {}, 1 + page, 0},
+        {Qt::Key_PageUp, {}, 1, 0},
+        {Qt::Key_End, Qt::ControlModifier, vbar()->maximum(), 0},
+        {Qt::Key_Right, {}, vbar()->maximum(), step},
+        {Qt::Key_End, {}, vbar()->maximum(), hbar()->maximum()},
+        {Qt::Key_Left, {}, vbar()->maximum(), hbar()->maximum() - step},
+        {Qt::Key_Home, {}, vbar()->maximum(), 0},
+        {Qt::Key_Home, Qt::ControlModifier, 0, 0},
+        {Qt::Key_Up, {}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
+        QTest::keyClick(&memo, c.key, c.modifiers);
+        EXPECT_EQ(vbar()->value(), c.vertical);
+        EXPECT_EQ(hbar()->value(), c.horizontal);
+    }
+}
+
+TEST_F(MemoTest, AppendsScrollToTheEndAndPaintOncePerTurn) {
+    PaintCounter counter(memo.viewport());
+    pumpEvents();
+    counter.paints = 0;
+    for (const QString& line : numbered(20000))
+        memo.Append(line);
+    EXPECT_EQ(counter.paints, 0) << "appending must not paint line by line";
+    EXPECT_TRUE(waitUntil([&] { return vbar()->maximum() > 0 && vbar()->value() == vbar()->maximum(); }));
+    EXPECT_TRUE(waitUntil([&] { return counter.paints > 0; }));
+    EXPECT_LE(counter.paints, 3);
+    // The last line shows: the view's first line plus its rows reach it.
+    EXPECT_GE(vbar()->value() + vbar()->pageStep(), memo.LineCount());
+    EXPECT_LT(vbar()->value(), memo.LineCount());
+}
+
+TEST_F(MemoTest, ScrollRangesFollowTheFontAndTheSize) {
+    fill(numbered(300));
+    const int rows = vbar()->pageStep();
+    QFont big = memo.font();
+    big.setPixelSize(24);
+    memo.setFont(big);
+    EXPECT_TRUE(waitUntil([&] { return vbar()->pageStep() < rows; }));
+    EXPECT_EQ(vbar()->maximum(), memo.LineCount() - vbar()->pageStep());
+
+    const int bigRows = vbar()->pageStep();
+    memo.resize(memo.width(), memo.height() * 2);
+    EXPECT_TRUE(waitUntil([&] { return vbar()->pageStep() > bigRows; }));
+}
+
+TEST_F(MemoTest, ColoursArePaintedAndKept) {
+    fill({"XXXXXXXXXXXXXXXXXXXXXXXX", "XXXXXXXXXXXXXXXXXXXXXXXX"});
+    memo.SetColor(QColor(0, 0, 128));
+    memo.SetFontColor(QColor(255, 255, 0));
+    EXPECT_EQ(memo.Color(), QColor(0, 0, 128));
+    EXPECT_EQ(memo.FontColor(), QColor(255, 255, 0));
+
+    const QImage picture = memo.viewport()->grab().toImage();
+    EXPECT_EQ(QColor(picture.pixel(picture.width() - 2, picture.height() - 2)), QColor(0, 0, 128));
+    bool textSeen = false;
+    for (int y = 0; y < at(1, 0).y() && !textSeen; ++y)
+        for (int x = 0; x < 100 && !textSeen; ++x)
+            textSeen = QColor(picture.pixel(x, y)) == QColor(255, 255, 0);
+    EXPECT_TRUE(textSeen) << "the text must be drawn in the font colour";
+}
+
+TEST_F(MemoTest, AVeryLongLineScrollsAndSelectsToItsEnd) {
+    const QString longLine = QString(200000, 'a') + "END";
+    fill({"short", longLine, "after"});
+    EXPECT_GT(hbar()->maximum(), 200000);
+    memo.setFocus();
+    QTest::keyClick(&memo, Qt::Key_End);
+    EXPECT_EQ(hbar()->value(), hbar()->maximum());
+
+    // The end of the line is drawn where the view now stands.
+    memo.SetColor(Qt::white);
+    memo.SetFontColor(Qt::black);
+    const QImage picture = memo.viewport()->grab().toImage();
+    const int y = at(1, 0).y();
+    bool inkSeen = false;
+    for (int x = 0; x < picture.width() && !inkSeen; ++x)
+        inkSeen = QColor(picture.pixel(x, y)).lightness() < 128;
+    EXPECT_TRUE(inkSeen);
+
+    QTest::mouseClick(memo.viewport(), Qt::LeftButton, {}, at(1, 0));
+    QTest::mouseClick(memo.viewport(), Qt::LeftButton, Qt::ShiftModifier, at(1, longLine.size() - 3));
+    EXPECT_EQ(memo.SelectedText(), longLine.left(longLine.size() - 3));
+}
