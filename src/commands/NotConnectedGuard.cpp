@@ -1,0 +1,10 @@
+#include "commands/NotConnectedGuard.h"
+
+#include "platform/dialogs/Dialogs.h"
+#include "platform/ftp/NMFTP.h"
+
+bool PassesNotConnectedGuard(const TNMFTP& ftp) {
+    if (ftp.Connected()) return true;
+    dialogs().ShowMessage("Duh! Connect to a SiTE first...");
+    return false;
+}
