@@ -3,6 +3,7 @@
 #include "WaitUntil.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QScrollBar>
@@ -304,4 +305,17 @@ TEST_F(MemoTest, AVeryLongLineScrollsAndSelectsToItsEnd) {
     QTest::mouseClick(memo.viewport(), Qt::LeftButton, {}, at(1, 0));
     QTest::mouseClick(memo.viewport(), Qt::LeftButton, Qt::ShiftModifier, at(1, longLine.size() - 3));
     EXPECT_EQ(memo.SelectedText(), longLine.left(longLine.size() - 3));
+}
+
+TEST_F(MemoTest, RightClickKeepsTheSelectionAndAsksForTheWindowsMenu) {
+    fill({"alpha", "beta"});
+    memo.setContextMenuPolicy(Qt::CustomContextMenu);
+    QList<QPoint> requests;
+    QObject::connect(&memo, &QWidget::customContextMenuRequested, [&](const QPoint& p) { requests << p; });
+    memo.Select(0, 1, 1, 2);
+    QTest::mouseClick(memo.viewport(), Qt::RightButton, {}, at(1, 3));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at(1, 3));
+    QCoreApplication::sendEvent(memo.viewport(), &menu);
+    EXPECT_EQ(memo.SelectedText(), "lpha\nbe");
+    EXPECT_EQ(requests, QList<QPoint>({at(1, 3)}));
 }
