@@ -1,0 +1,29 @@
+#include "profiles/SiteKey.h"
+
+#include "platform/registry/RegIniFile.h"
+
+SiteKey::SiteKey(TRegIniFile& sites, const std::string& siteName) : sites_(sites), name_(siteName) {
+    if (!siteName.empty() && !HasSeparator(siteName)) section_ = siteName;
+}
+
+bool SiteKey::HasSeparator(const std::string& siteName) {
+    return siteName.find('\\') != std::string::npos;
+}
+
+std::string SiteKey::ReadText(const std::string& ident, const std::string& def) const {
+    return section_ ? sites_.ReadString(*section_, ident, def) : def;
+}
+
+int SiteKey::ReadInteger(const std::string& ident, int def) const {
+    return section_ ? sites_.ReadInteger(*section_, ident, def) : def;
+}
+
+void SiteKey::WriteText(const std::string& ident, const std::string& value) const {
+    // The store's own words for a key it cannot create.
+    if (!section_) throw ERegistryException("Failed to create key " + name_);
+    sites_.WriteString(*section_, ident, value);
+}
+
+void SiteKey::Erase() const {
+    if (section_) sites_.EraseSection(*section_);
+}

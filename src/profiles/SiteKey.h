@@ -1,0 +1,30 @@
+#pragma once
+// One saved site's subkey, directly below the accessor's current key (the sites key).
+// Every handler reaches a site only through this class, so a site name can never address
+// a key anywhere else: a name holding the store's path separator, or an empty name, names
+// no subkey. Such a name reads as the empty profile and erases nothing; writing through it
+// is refused.
+#include <optional>
+#include <string>
+
+class TRegIniFile;
+
+class SiteKey {
+public:
+    SiteKey(TRegIniFile& sites, const std::string& siteName);
+
+    // True when the name names one subkey of the sites key.
+    bool Named() const { return section_.has_value(); }
+    static bool HasSeparator(const std::string& siteName);
+
+    std::string ReadText(const std::string& ident, const std::string& def) const;
+    int ReadInteger(const std::string& ident, int def) const;
+    // Raises ERegistryException for a name that names no subkey.
+    void WriteText(const std::string& ident, const std::string& value) const;
+    void Erase() const;
+
+private:
+    TRegIniFile& sites_;
+    std::string name_;
+    std::optional<std::string> section_;
+};
