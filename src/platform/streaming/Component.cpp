@@ -40,7 +40,7 @@ std::string ComponentClassName(const QObject* obj) {
 
 bool IsComponent(const QObject* obj) {
     const QString name = obj->objectName();
-    return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
+    return !name.isEmpty() && !name.startsWith(QLatin1String("qt_")) && !obj->inherits("QLayout");
 }
 
 bool IsOwner(const QObject* obj) {

@@ -1,8 +1,8 @@
 #pragma once
 // The component model over Qt objects.
 //
-// - A component is a QObject with a name (objectName; names beginning "qt_" are Qt's
-//   own parts and do not count).
+// - A component is a QObject with a name (objectName). Qt's own parts do not count:
+//   names beginning "qt_", and layouts.
 // - Its class (and with it its published properties) is the description named by the
 //   dynamic property "componentClass" when set (SetComponentClass), else the
 //   description registered for the nearest class of its QMetaObject chain. A component
