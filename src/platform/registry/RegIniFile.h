@@ -2,8 +2,10 @@
 // TRegIniFile: the INI-style accessor of the store. It has a current key; a section is
 // a subkey of it, an ident a value in that subkey. All names are byte strings.
 #include "platform/Exception.h"
+#include "platform/registry/RegistryValue.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,7 +37,8 @@ public:
     // whole (zero bytes inside kept). Raises "Invalid data type for '%s'" for a value
     // that is not a plain or expandable string. Creates nothing.
     std::string ReadString(const std::string& section, const std::string& ident, const std::string& def);
-    // The stored text as an integer; missing or not an integer: def.
+    // The stored text as an integer; missing or not an integer: def. A 32-bit number
+    // value gives its number; a value of any other type raises "Invalid data type for '%s'".
     int ReadInteger(const std::string& section, const std::string& ident, int def);
     // Creates the section when missing ("Failed to create key %s") and stores the text
     // plus a terminating zero as a string value ("Failed to set data for '%s'").
@@ -66,6 +69,8 @@ public:
     };
 
 private:
+    std::optional<RegistryValue> Find(const std::string& section, const std::string& ident);
+
     std::shared_ptr<RegistryStore> store_;
     std::string current_;
 };

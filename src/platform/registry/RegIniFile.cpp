@@ -1,0 +1,171 @@
+#include "platform/registry/RegIniFile.h"
+
+#include "platform/registry/RegistryNames.h"
+#include "platform/registry/RegistryStore.h"
+#include "platform/widgets/StrToInt.h"
+
+#include <cstring>
+
+namespace {
+
+std::string droppingLeadingBackslash(const std::string& path) {
+    return !path.empty() && path.front() == '\\' ? path.substr(1) : path;
+}
+
+std::vector<std::string> below(const std::string& current, const std::string& section) {
+    std::vector<std::string> path = SplitKeyPath(current);
+    for (auto& name : SplitKeyPath(section))
+        path.push_back(std::move(name));
+    return path;
+}
+
+std::optional<int> integerOf(const std::string& text) {
+    try {
+        return StrToInt(text);
+    } catch (const EConvertError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+TRegIniFile::TRegIniFile(const std::string& path) : store_(RegistryStore::Open(RegistryFilePath())) {
+    OpenKey(droppingLeadingBackslash(path), true);
+}
+
+TRegIniFile::~TRegIniFile() = default;
+
+// The current key is a path, looked up at every use. A key that could not be created
+// still becomes current: reads find nothing there and the next write creates it, so a
+// failed open can never send later writes to the key that was current before.
+bool TRegIniFile::OpenKey(const std::string& key, bool canCreate) {
+    const std::vector<std::string> path = below(current_, key);
+    if (auto found = store_->FindKey(RegistryStore::kRoot, path)) {
+        current_ = JoinKeyPath(store_->KeyPath(*found));
+        return true;
+    }
+    if (!canCreate) return false;
+    try {
+        current_ = JoinKeyPath(store_->KeyPath(store_->CreateKey(RegistryStore::kRoot, path)));
+        return true;
+    } catch (const ERegistryException&) {
+        current_ = JoinKeyPath(path);
+        return false;
+    }
+}
+
+std::string TRegIniFile::CurrentPath() const {
+    return current_;
+}
+
+std::optional<RegistryValue> TRegIniFile::Find(const std::string& section, const std::string& ident) {
+    auto key = store_->FindKey(RegistryStore::kRoot, below(current_, section));
+    if (!key) return std::nullopt;
+    return store_->Value(*key, ident);
+}
+
+std::string TRegIniFile::ReadString(const std::string& section, const std::string& ident,
+                                    const std::string& def) {
+    const std::optional<RegistryValue> value = Find(section, ident);
+    if (!value) return def;
+    if (!value->IsString()) throw ERegistryException("Invalid data type for '" + ident + "'");
+    return value->Text();
+}
+
+// As the toolkit does: a string value is converted as text; a 32-bit number value is
+// read as its number; other types are not integers of any kind.
+int TRegIniFile::ReadInteger(const std::string& section, const std::string& ident, int def) {
+    const std::optional<RegistryValue> value = Find(section, ident);
+    if (!value) return def;
+    if (value->IsString()) return integerOf(value->Text()).value_or(def);
+    if (value->type == REG_DWORD && value->data.size() == sizeof(int32_t)) {
+        int32_t number;
+        std::memcpy(&number, value->data.data(), sizeof number);
+        return number;
+    }
+    throw ERegistryException("Invalid data type for '" + ident + "'");
+}
+
+void TRegIniFile::WriteString(const std::string& section, const std::string& ident,
+                              const std::string& value) {
+    bool creatingKey = false;
+    try {
+        StoreTransaction transaction(*store_);
+        creatingKey = true;
+        const RegistryStore::KeyId key = store_->CreateKey(RegistryStore::kRoot, below(current_, section));
+        creatingKey = false;
+        store_->SetValue(key, ident, REG_SZ, value + '\0');
+        transaction.Commit();
+    } catch (const ERegistryException&) {
+        if (creatingKey) throw ERegistryException("Failed to create key " + section);
+        throw ERegistryException("Failed to set data for '" + ident + "'");
+    }
+}
+
+void TRegIniFile::ReadSections(std::vector<std::string>& list) {
+    list.clear();
+    auto key = store_->FindKey(RegistryStore::kRoot, SplitKeyPath(current_));
+    if (!key) return;
+    for (auto& sub : store_->SubKeys(*key))
+        list.push_back(std::move(sub.name));
+}
+
+void TRegIniFile::ReadSectionValues(const std::string& section, std::vector<std::string>& list) {
+    auto key = store_->FindKey(RegistryStore::kRoot, below(current_, section));
+    if (!key) return;
+    // Every value is read before the list is touched: a value of the wrong type leaves
+    // the list as it was.
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (auto& value : store_->Values(*key)) {
+        if (!value.IsString()) throw ERegistryException("Invalid data type for '" + value.name + "'");
+        pairs.emplace_back(std::move(value.name), value.Text());
+    }
+    for (const auto& [ident, text] : pairs) {
+        auto line = list.begin();
+        for (; line != list.end(); ++line) {
+            const size_t equals = line->find('=');
+            if (equals != std::string::npos && SameName(line->substr(0, equals), ident)) break;
+        }
+        if (text.empty()) {
+            if (line != list.end()) list.erase(line);
+        } else if (line != list.end()) {
+            *line = ident + "=" + text;
+        } else {
+            list.push_back(ident + "=" + text);
+        }
+    }
+}
+
+std::vector<std::string> TRegIniFile::ReadSectionNames(const std::string& section) {
+    std::vector<std::string> names;
+    auto key = store_->FindKey(RegistryStore::kRoot, below(current_, section));
+    if (!key) return names;
+    for (auto& value : store_->Values(*key))
+        names.push_back(std::move(value.name));
+    return names;
+}
+
+void TRegIniFile::EraseSection(const std::string& section) {
+    // An empty name names no subkey; it must never erase the current key itself.
+    if (SplitKeyPath(section).empty()) return;
+    auto key = store_->FindKey(RegistryStore::kRoot, below(current_, section));
+    if (!key) return;
+    try {
+        store_->DeleteKey(*key);
+    } catch (const ERegistryException&) {
+        throw ERegistryException("Failed to delete key " + section);
+    }
+}
+
+TRegIniFile::Transaction::Transaction(TRegIniFile& reg) : reg_(reg) {
+    reg_.store_->Begin();
+}
+
+TRegIniFile::Transaction::~Transaction() {
+    if (!done_) reg_.store_->Rollback();
+}
+
+void TRegIniFile::Transaction::Commit() {
+    done_ = true;
+    reg_.store_->Commit();
+}

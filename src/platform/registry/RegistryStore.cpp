@@ -1,0 +1,365 @@
+#include "platform/registry/RegistryStore.h"
+
+#include "platform/registry/RegIniFile.h"
+#include "platform/registry/RegistryNames.h"
+#include "platform/registry/SqliteStatement.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+constexpr auto kBusyTimeout = std::chrono::seconds(10);
+constexpr char kSqliteMagic[] = "SQLite format 3";
+
+// A file that is readable but not this program's store to use.
+class Refusal : public ERegistryException {
+public:
+    using ERegistryException::ERegistryException;
+};
+
+std::mutex& storesMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<std::string, std::weak_ptr<RegistryStore>>& openStores() {
+    static std::map<std::string, std::weak_ptr<RegistryStore>> stores;
+    return stores;
+}
+
+RegistryStore::WaitNotice& waitNotice() {
+    static RegistryStore::WaitNotice notice = [](const std::string& file) {
+        std::fprintf(stderr, "Waiting for %s: another program is writing to it\n", file.c_str());
+    };
+    return notice;
+}
+
+// One step per schema version: step i turns version i into version i + 1.
+using MigrationStep = void (*)(sqlite3* db);
+
+void createFirstSchema(sqlite3* db) {
+    SqliteExec(db, "CREATE TABLE keys ("
+                   " id INTEGER PRIMARY KEY,"
+                   " parent INTEGER REFERENCES keys(id),"
+                   " name BLOB NOT NULL,"
+                   " fold BLOB NOT NULL)");
+    SqliteExec(db, "CREATE UNIQUE INDEX keys_by_name ON keys(parent, fold)");
+    SqliteExec(db, "CREATE TABLE key_values ("
+                   " id INTEGER PRIMARY KEY,"
+                   " key_id INTEGER NOT NULL REFERENCES keys(id),"
+                   " name BLOB NOT NULL,"
+                   " fold BLOB NOT NULL,"
+                   " type INTEGER NOT NULL,"
+                   " data BLOB NOT NULL)");
+    SqliteExec(db, "CREATE UNIQUE INDEX key_values_by_name ON key_values(key_id, fold)");
+    SqliteExec(db, "INSERT INTO keys(id, parent, name, fold) VALUES(1, NULL, x'', x'')");
+}
+
+constexpr MigrationStep kMigrations[] = {createFirstSchema};
+constexpr int kSchemaVersion = int(std::size(kMigrations));
+
+int64_t singleNumber(sqlite3* db, const char* sql) {
+    SqliteStatement query(db, sql);
+    query.Step();
+    const int64_t value = query.Int(0);
+    query.Reset();
+    return value;
+}
+
+// The schema version of a file this program may use; raises for any other file. Only
+// reads, so a file that is refused has not been changed.
+int ownSchemaVersion(sqlite3* db) {
+    const int version = int(singleNumber(db, "PRAGMA user_version"));
+    if (version > kSchemaVersion)
+        throw Refusal("it was written by a newer version of Zefrun (schema " + std::to_string(version) + ")");
+    // Version 0 with tables in it is some other program's database.
+    if (version == 0 && singleNumber(db, "SELECT count(*) FROM sqlite_master") != 0)
+        throw Refusal("it holds the tables of another program");
+    return version;
+}
+
+void makeFolder(const std::filesystem::path& dir) {
+    std::error_code ignored;
+    if (dir.empty() || std::filesystem::exists(dir, ignored)) return;
+    makeFolder(dir.parent_path());
+    // The folder holds saved passwords: only its owner may look into it.
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+        throw ERegistryException("Cannot create the folder " + dir.string() +
+                                 " of the store file: " + std::strerror(errno));
+}
+
+void createFile(const std::string& file) {
+    makeFolder(std::filesystem::path(file).parent_path());
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return;
+    }
+    if (errno != EEXIST)
+        throw ERegistryException("Cannot create the store file " + file + ": " + std::strerror(errno));
+}
+
+// Refuses a file that is plainly no SQLite database before SQLite sees it, so nothing
+// can ever write into it.
+void checkHeader(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw ERegistryException("Cannot read the store file " + file + ": " + std::strerror(errno));
+    char header[sizeof kSqliteMagic] = {};
+    const ssize_t got = ::read(fd, header, sizeof header);
+    const int error = errno;
+    ::close(fd);
+    if (got < 0) throw ERegistryException("Cannot read the store file " + file + ": " + std::strerror(error));
+    if (got == 0) return;
+    if (got != ssize_t(sizeof header) || std::memcmp(header, kSqliteMagic, sizeof header) != 0)
+        throw ERegistryException("Cannot use the store file " + file +
+                                 ": it is damaged or not a store file. It was left as it is.");
+}
+
+} // namespace
+
+struct RegistryStore::Statements {
+    explicit Statements(sqlite3* db)
+        : findKey(db, "SELECT id FROM keys WHERE parent = ?1 AND fold = ?2"),
+          insertKey(db, "INSERT INTO keys(parent, name, fold) VALUES(?1, ?2, ?3)"),
+          keyOf(db, "SELECT parent, name FROM keys WHERE id = ?1"),
+          subKeys(db, "SELECT id, name FROM keys WHERE parent = ?1 ORDER BY fold"),
+          deleteValuesBelow(db, "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL"
+                                " SELECT keys.id FROM keys JOIN tree ON keys.parent = tree.id)"
+                                " DELETE FROM key_values WHERE key_id IN tree"),
+          deleteKeysBelow(db, "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL"
+                              " SELECT keys.id FROM keys JOIN tree ON keys.parent = tree.id)"
+                              " DELETE FROM keys WHERE id IN tree"),
+          values(db, "SELECT name, type, data FROM key_values WHERE key_id = ?1 ORDER BY id"),
+          value(db, "SELECT name, type, data FROM key_values WHERE key_id = ?1 AND fold = ?2"),
+          setValue(db, "INSERT INTO key_values(key_id, name, fold, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
+                       " ON CONFLICT(key_id, fold) DO UPDATE SET type = excluded.type, data = excluded.data"),
+          deleteValue(db, "DELETE FROM key_values WHERE key_id = ?1 AND fold = ?2") {}
+
+    SqliteStatement findKey, insertKey, keyOf, subKeys, deleteValuesBelow, deleteKeysBelow;
+    SqliteStatement values, value, setValue, deleteValue;
+};
+
+std::shared_ptr<RegistryStore> RegistryStore::Open(const std::string& file) {
+    const std::string path = std::filesystem::absolute(file).lexically_normal().string();
+    std::lock_guard lock(storesMutex());
+    std::weak_ptr<RegistryStore>& slot = openStores()[path];
+    if (auto store = slot.lock()) return store;
+    std::shared_ptr<RegistryStore> store(new RegistryStore(path));
+    store->Connect();
+    slot = store;
+    return store;
+}
+
+RegistryStore::RegistryStore(std::string file) : file_(std::move(file)) {}
+
+RegistryStore::~RegistryStore() {
+    st_.reset();
+    sqlite3_close_v2(db_);
+}
+
+RegistryStore::WaitNotice RegistryStore::SetWaitNotice(WaitNotice notice) {
+    return std::exchange(waitNotice(), std::move(notice));
+}
+
+std::string RegistryStore::Failure(const std::string& what) const {
+    return "Cannot use the store file " + file_ + ": " + what + ". It was left as it is.";
+}
+
+void RegistryStore::Connect() {
+    createFile(file_);
+    checkHeader(file_);
+    // Not SQLITE_OPEN_CREATE: the file exists by now, and SQLite must never make another.
+    if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        throw ERegistryException("Cannot open the store file " + file_ + ": " + message);
+    }
+    sqlite3_busy_handler(db_, &RegistryStore::OnBusy, this);
+    try {
+        ownSchemaVersion(db_);
+        SqliteExec(db_, "PRAGMA journal_mode = WAL");
+        Migrate();
+        st_ = std::make_unique<Statements>(db_);
+    } catch (const Refusal& refusal) {
+        throw ERegistryException(Failure(refusal.Message()));
+    } catch (const ERegistryException& error) {
+        throw ERegistryException(Failure("it is damaged or not a store file (" + error.Message() + ")"));
+    }
+}
+
+void RegistryStore::Migrate() {
+    if (ownSchemaVersion(db_) == kSchemaVersion) return;
+    SqliteExec(db_, "BEGIN IMMEDIATE");
+    try {
+        // Another process may have migrated while this one waited for the lock.
+        int version = ownSchemaVersion(db_);
+        for (; version < kSchemaVersion; ++version)
+            kMigrations[version](db_);
+        SqliteExec(db_, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
+        SqliteExec(db_, "COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+int RegistryStore::OnBusy(void* self, int count) {
+    auto* store = static_cast<RegistryStore*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (count == 0) {
+        store->waitStart_ = now;
+        if (waitNotice()) waitNotice()(store->file_);
+    }
+    if (now - store->waitStart_ >= kBusyTimeout) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(count + 1, 25)));
+    return 1;
+}
+
+std::optional<RegistryStore::KeyId> RegistryStore::FindKey(KeyId from, const std::vector<std::string>& path) {
+    KeyId id = from;
+    for (const auto& name : path) {
+        SqliteStatement& find = st_->findKey;
+        find.Bind(1, id).BindBlob(2, FoldName(name));
+        if (!find.Step()) return std::nullopt;
+        id = find.Int(0);
+        find.Reset();
+    }
+    return id;
+}
+
+RegistryStore::KeyId RegistryStore::CreateKey(KeyId from, const std::vector<std::string>& path) {
+    // A key that is there already needs no write, and so no wait for the write lock.
+    if (auto existing = FindKey(from, path)) return *existing;
+    StoreTransaction transaction(*this);
+    KeyId id = from;
+    for (const auto& name : path) {
+        if (auto child = FindKey(id, {name})) {
+            id = *child;
+            continue;
+        }
+        if (!IsValidKeyName(name)) throw ERegistryException("Invalid key name '" + name + "'");
+        st_->insertKey.Bind(1, id).BindBlob(2, name).BindBlob(3, FoldName(name)).Run();
+        id = sqlite3_last_insert_rowid(db_);
+    }
+    transaction.Commit();
+    return id;
+}
+
+std::vector<std::string> RegistryStore::KeyPath(KeyId key) {
+    std::vector<std::string> names;
+    for (KeyId id = key; id != kRoot;) {
+        SqliteStatement& keyOf = st_->keyOf;
+        keyOf.Bind(1, id);
+        if (!keyOf.Step()) throw ERegistryException("The key was deleted");
+        names.insert(names.begin(), keyOf.Blob(1));
+        id = keyOf.Int(0);
+        keyOf.Reset();
+    }
+    return names;
+}
+
+std::vector<RegistryStore::SubKey> RegistryStore::SubKeys(KeyId key) {
+    std::vector<SubKey> keys;
+    SqliteStatement& subKeys = st_->subKeys;
+    subKeys.Bind(1, key);
+    while (subKeys.Step())
+        keys.push_back({subKeys.Int(0), subKeys.Blob(1)});
+    return keys;
+}
+
+void RegistryStore::DeleteKey(KeyId key) {
+    if (key == kRoot) throw ERegistryException("HKEY_CURRENT_USER itself cannot be deleted");
+    StoreTransaction transaction(*this);
+    st_->deleteValuesBelow.Bind(1, key).Run();
+    st_->deleteKeysBelow.Bind(1, key).Run();
+    transaction.Commit();
+}
+
+std::vector<RegistryValue> RegistryStore::Values(KeyId key) {
+    std::vector<RegistryValue> values;
+    SqliteStatement& select = st_->values;
+    select.Bind(1, key);
+    while (select.Step())
+        values.push_back({select.Blob(0), uint32_t(select.Int(1)), select.Blob(2)});
+    return values;
+}
+
+std::optional<RegistryValue> RegistryStore::Value(KeyId key, const std::string& name) {
+    SqliteStatement& select = st_->value;
+    select.Bind(1, key).BindBlob(2, FoldName(name));
+    if (!select.Step()) return std::nullopt;
+    RegistryValue value{select.Blob(0), uint32_t(select.Int(1)), select.Blob(2)};
+    select.Reset();
+    return value;
+}
+
+void RegistryStore::SetValue(KeyId key, const std::string& name, uint32_t type, const std::string& data) {
+    if (!IsValidValueName(name)) throw ERegistryException("Invalid value name '" + name + "'");
+    StoreTransaction transaction(*this);
+    st_->setValue.Bind(1, key)
+        .BindBlob(2, name)
+        .BindBlob(3, FoldName(name))
+        .Bind(4, type)
+        .BindBlob(5, data)
+        .Run();
+    transaction.Commit();
+}
+
+bool RegistryStore::DeleteValue(KeyId key, const std::string& name) {
+    StoreTransaction transaction(*this);
+    st_->deleteValue.Bind(1, key).BindBlob(2, FoldName(name)).Run();
+    const bool deleted = sqlite3_changes(db_) > 0;
+    transaction.Commit();
+    return deleted;
+}
+
+void RegistryStore::Begin() {
+    SqliteExec(db_, depth_ == 0 ? "BEGIN IMMEDIATE" : ("SAVEPOINT g" + std::to_string(depth_)).c_str());
+    ++depth_;
+}
+
+void RegistryStore::Commit() {
+    --depth_;
+    try {
+        SqliteExec(db_, depth_ == 0 ? "COMMIT" : ("RELEASE g" + std::to_string(depth_)).c_str());
+    } catch (...) {
+        // A commit that fails leaves the transaction open: undo it, so the store stays as it was.
+        if (depth_ == 0 && !sqlite3_get_autocommit(db_))
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void RegistryStore::Rollback() {
+    --depth_;
+    // Some failures (a full disk, say) end the whole transaction by themselves.
+    if (sqlite3_get_autocommit(db_)) return;
+    const std::string sql =
+        depth_ == 0 ? std::string("ROLLBACK")
+                    : "ROLLBACK TO g" + std::to_string(depth_) + "; RELEASE g" + std::to_string(depth_);
+    sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+}
+
+StoreTransaction::StoreTransaction(RegistryStore& store) : store_(store) {
+    store_.Begin();
+}
+
+StoreTransaction::~StoreTransaction() {
+    if (!done_) store_.Rollback();
+}
+
+void StoreTransaction::Commit() {
+    done_ = true;
+    store_.Commit();
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The store that stands in for the registry: a tree of keys below HKEY_CURRENT_USER with
+// typed values, kept in one SQLite file. Names keep the case they were created with and
+// are looked up without regard to it; subkeys list in case-insensitive order, values in
+// the order they were created.
+//
+// Every change runs in a transaction. Begin/Commit nest: an inner group joins the outer
+// one (an inner group that is rolled back undoes only its own changes). Writers take the
+// file's write lock at once and wait up to ten seconds for another process holding it.
+#include "platform/registry/RegistryValue.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+class SqliteStatement;
+
+class RegistryStore {
+public:
+    using KeyId = int64_t;
+    // HKEY_CURRENT_USER itself.
+    static constexpr KeyId kRoot = 1;
+
+    struct SubKey {
+        KeyId id;
+        std::string name;
+    };
+
+    // The store of file, shared by every user in this process while any holds it. Creates
+    // the file (mode 0600) and its folder when missing. A file that is not a store, or is
+    // damaged or unreadable, raises ERegistryException naming it and is left untouched.
+    static std::shared_ptr<RegistryStore> Open(const std::string& file);
+    ~RegistryStore();
+    RegistryStore(const RegistryStore&) = delete;
+    RegistryStore& operator=(const RegistryStore&) = delete;
+
+    const std::string& File() const { return file_; }
+
+    // Store failures below raise ERegistryException with the store's message.
+    std::optional<KeyId> FindKey(KeyId from, const std::vector<std::string>& path);
+    // Creates the missing keys of path (raising for a name that IsValidKeyName refuses).
+    KeyId CreateKey(KeyId from, const std::vector<std::string>& path);
+    // The names from below the root down to key, as stored.
+    std::vector<std::string> KeyPath(KeyId key);
+    std::vector<SubKey> SubKeys(KeyId key);
+    // Deletes key with everything below it. The root cannot be deleted.
+    void DeleteKey(KeyId key);
+
+    std::vector<RegistryValue> Values(KeyId key);
+    std::optional<RegistryValue> Value(KeyId key, const std::string& name);
+    // Replaces the type and bytes of a value of that name (which keeps its spelling and its
+    // place in the order) or appends a new one.
+    void SetValue(KeyId key, const std::string& name, uint32_t type, const std::string& data);
+    bool DeleteValue(KeyId key, const std::string& name);
+
+    void Begin();
+    void Commit();
+    void Rollback();
+
+    // Called, on the waiting thread, when a write finds the file locked by another process
+    // and starts to wait for it. The default tells stderr. Returns the notice it replaces.
+    using WaitNotice = std::function<void(const std::string& file)>;
+    static WaitNotice SetWaitNotice(WaitNotice notice);
+
+private:
+    explicit RegistryStore(std::string file);
+    void Connect();
+    void Migrate();
+    void Prepare();
+    static int OnBusy(void* self, int count);
+    std::string Failure(const std::string& what) const;
+
+    std::string file_;
+    sqlite3* db_ = nullptr;
+    int depth_ = 0;
+    std::chrono::steady_clock::time_point waitStart_;
+    struct Statements;
+    std::unique_ptr<Statements> st_;
+};
+
+// Begins a group on construction; rolls it back at the end unless committed.
+class StoreTransaction {
+public:
+    explicit StoreTransaction(RegistryStore& store);
+    ~StoreTransaction();
+    StoreTransaction(const StoreTransaction&) = delete;
+    StoreTransaction& operator=(const StoreTransaction&) = delete;
+    void Commit();
+
+private:
+    RegistryStore& store_;
+    bool done_ = false;
+};

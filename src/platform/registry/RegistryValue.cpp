@@ -1,0 +1,6 @@
+#include "platform/registry/RegistryValue.h"
+
+std::string RegistryValue::Text() const {
+    if (!data.empty() && data.back() == '\0') return data.substr(0, data.size() - 1);
+    return data;
+}
