@@ -9,6 +9,10 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+static void loadResources() {
+    Q_INIT_RESOURCE(Zefrun);
+}
+
 TSplashScreen::TSplashScreen(QWidget* owner)
     : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName("SplashScreen");
@@ -23,6 +27,7 @@ TSplashScreen::TSplashScreen(QWidget* owner)
     picture->setObjectName("Image1");
     picture->setAlignment(Qt::AlignCenter);
     picture->setAttribute(Qt::WA_TranslucentBackground);
+    loadResources();
     QFile file(":/splash.jpg");
     if (file.open(QIODevice::ReadOnly)) {
         QImage image = DecodeJpeg(file.readAll());

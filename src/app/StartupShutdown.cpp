@@ -83,7 +83,7 @@ void TfrmMain::FormActivate(QObject*) {
     if (!SplashScreen) return;
     PumpingDelay(2000);
     SplashScreen->hide();
-    SplashScreen->deleteLater();
+    delete SplashScreen;
     SplashScreen = nullptr;
 }
 

@@ -1,5 +1,6 @@
 // The main window as designed: controls, positions, texts, panels, menus, tab order.
 #include "form/FormHarness.h"
+#include "platform/outlookbar/AutoOutLookBar.h"
 #include "platform/widgets/Memo.h"
 
 #include <QAction>
@@ -35,24 +36,15 @@ QString textOf(QWidget* w) {
 TEST(MainWindow, SiteInfoPageControlsStandWhereTheDesignPutsThem) {
     FormHarness h;
     const Placed controls[] = {
-        {"Label1", {8, 8, 0, 0}, "SiTE NAME"},
-        {"SiteName", {8, 24, 169, 21}, ""},
-        {"bbNew", {192, 24, 75, 25}, "&NEW"},
-        {"Label2", {8, 56, 0, 0}, "HOST NAME OR IP"},
-        {"Hostname", {8, 72, 153, 21}, ""},
-        {"bbSave", {192, 67, 75, 25}, "&SAVE"},
-        {"Label3", {8, 104, 0, 0}, "LOGIN"},
-        {"LoginName", {8, 120, 81, 21}, ""},
-        {"Label5", {96, 104, 0, 0}, "PORT"},
-        {"Port", {96, 120, 49, 21}, ""},
-        {"bbDelete", {192, 109, 75, 25}, "&DELETE"},
-        {"Label4", {8, 152, 0, 0}, "PASSWORD"},
-        {"Password", {8, 168, 153, 21}, ""},
-        {"bbLogin", {192, 152, 75, 25}, "LOGiN"},
-        {"bbLogoff", {192, 184, 75, 25}, "LOGOFF"},
-        {"NOOP", {8, 208, 153, 17}, "Stay connected (NOOP)"},
-        {"Label6", {8, 240, 329, 41}, nullptr},
-        {"Label7", {16, 312, 0, 0}, "- BETA RELEASE -"},
+        {"Label1", {8, 8, 0, 0}, "SiTE NAME"},       {"SiteName", {8, 24, 169, 21}, ""},
+        {"bbNew", {192, 24, 75, 25}, "&NEW"},        {"Label2", {8, 56, 0, 0}, "HOST NAME OR IP"},
+        {"Hostname", {8, 72, 153, 21}, ""},          {"bbSave", {192, 67, 75, 25}, "&SAVE"},
+        {"Label3", {8, 104, 0, 0}, "LOGIN"},         {"LoginName", {8, 120, 81, 21}, ""},
+        {"Label5", {96, 104, 0, 0}, "PORT"},         {"Port", {96, 120, 49, 21}, ""},
+        {"bbDelete", {192, 109, 75, 25}, "&DELETE"}, {"Label4", {8, 152, 0, 0}, "PASSWORD"},
+        {"Password", {8, 168, 153, 21}, ""},         {"bbLogin", {192, 152, 75, 25}, "LOGiN"},
+        {"bbLogoff", {192, 184, 75, 25}, "LOGOFF"},  {"NOOP", {8, 208, 153, 17}, "Stay connected (NOOP)"},
+        {"Label6", {8, 240, 329, 41}, nullptr},      {"Label7", {16, 312, 0, 0}, "- BETA RELEASE -"},
     };
     for (const auto& c : controls) {
         SCOPED_TRACE(c.name);
@@ -62,9 +54,10 @@ TEST(MainWindow, SiteInfoPageControlsStandWhereTheDesignPutsThem) {
         if (c.geometry.width() > 0) EXPECT_EQ(w->size(), c.geometry.size());
         if (c.text) EXPECT_EQ(textOf(w), QString(c.text));
     }
-    EXPECT_EQ(h->Label6->text(),
-              "If Zefrun hangs or crashes on disconnect, get the Zefrun  to remove the ! from the Goodbye banner "
-              "file. Glftpd will not send a proper quit response and that is what Zefrun is looking for...");
+    EXPECT_EQ(
+        h->Label6->text(),
+        "If Zefrun hangs or crashes on disconnect, get the Zefrun  to remove the ! from the Goodbye banner "
+        "file. Glftpd will not send a proper quit response and that is what Zefrun is looking for...");
     EXPECT_TRUE(h->Label6->wordWrap());
     EXPECT_EQ(h->Label7->font().family(), "Lucida Console");
     EXPECT_EQ(h->Label7->font().pixelSize(), 19);
@@ -183,11 +176,14 @@ TEST(MainWindow, TabOrderOfTheSiteInfoPage) {
 
 TEST(MainWindow, MnemonicsPressTheirButtons) {
     FormHarness h;
+    h->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&h.form()));
     for (QPushButton* b : {h->bbNew, h->bbSave, h->bbDelete}) {
         int clicks = 0;
         auto c = QObject::connect(b, &QPushButton::clicked, [&] { ++clicks; });
-        QTest::keyClick(&h.form(), b->text().at(1).toLatin1(), Qt::AltModifier);
-        EXPECT_EQ(clicks, 1) << b->objectName().toStdString();
+        QTest::keyClick(h->windowHandle(), Qt::Key(b->text().at(1).unicode()), Qt::AltModifier);
+        // A mnemonic presses the button visibly: the click follows a short animation.
+        EXPECT_TRUE(waitUntil([&] { return clicks == 1; })) << b->objectName().toStdString();
         QObject::disconnect(c);
         h.dialogs().clear();
     }

@@ -60,7 +60,8 @@ TEST(Shutdown, CloseCutsTheHistoryToItsFirstTen) {
     for (int entries : {12, 10, 3}) {
         SCOPED_TRACE(entries);
         FormHarness h;
-        for (int i = 0; i < entries; ++i) h->CommandText->addItem(QString("cmd%1").arg(i));
+        for (int i = 0; i < entries; ++i)
+            h->CommandText->addItem(QString("cmd%1").arg(i));
         ASSERT_TRUE(h.close());
         ASSERT_EQ(h->CommandText->count(), std::min(entries, 10));
         EXPECT_EQ(h->CommandText->itemText(0), "cmd0");
