@@ -65,10 +65,33 @@ QString QtDialogs::InputBox(const QString& title, const QString& prompt, bool ma
 }
 
 bool QtDialogs::ChooseFont(QFont& font, QColor& color) {
-    QFontDialog dialog(font, parentWindow());
+    // Qt's font chooser has no colour; put it in a dialog with a colour button beside it.
+    QDialog dialog(parentWindow());
+    dialog.setWindowTitle("Font");
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* chooser = new QFontDialog(font, &dialog);
+    chooser->setWindowFlags(Qt::Widget);
+    chooser->setOptions(QFontDialog::NoButtons);
+    layout->addWidget(chooser);
+    QColor chosen = color;
+    auto* colorButton = new QPushButton("Color...", &dialog);
+    auto showColor = [colorButton, &chosen] {
+        colorButton->setStyleSheet(QString("QPushButton { border-left: 16px solid %1; }").arg(chosen.name()));
+    };
+    showColor();
+    QObject::connect(colorButton, &QPushButton::clicked, &dialog, [&] {
+        QColor picked = QColorDialog::getColor(chosen, &dialog);
+        if (picked.isValid()) chosen = picked;
+        showColor();
+    });
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->addButton(colorButton, QDialogButtonBox::ActionRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
     if (dialog.exec() != QDialog::Accepted) return false;
-    font = dialog.selectedFont();
-    (void)color; // Qt's chooser has no colour; the font's colour stays as it was.
+    font = chooser->currentFont();
+    color = chosen;
     return true;
 }
 
