@@ -7,6 +7,7 @@
 #include "platform/outlookbar/AutoOutLookBar.h"
 #include "platform/registry/RegIniFile.h"
 #include "platform/widgets/Anchors.h"
+#include "platform/widgets/FontSubstitutes.h"
 #include "platform/widgets/Memo.h"
 
 #include <QAction>
@@ -100,6 +101,7 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::CreateComponents() {
+    InstallFontSubstitutes();
     setWindowTitle(kCaption);
     setFont(designFont("MS Sans Serif", 11));
     setGeometry(203, 111, 620, 457);
@@ -163,6 +165,8 @@ void TfrmMain::CreateSiteInfoPage() {
     Label4 = label(page, "Label4", 8, 152, "PASSWORD");
     Password = place<QLineEdit>(page, "Password", 8, 168, 153, 21);
     Password->setEchoMode(QLineEdit::Password);
+    // The style's own echo is a bullet on most platforms; the design shows "*".
+    Password->setStyleSheet("lineedit-password-character: 42");
     bbLogin = button(page, "bbLogin", 192, 152, "LOGiN");
     bbLogoff = button(page, "bbLogoff", 192, 184, "LOGOFF");
     NOOP = place<QCheckBox>(page, "NOOP", 8, 208, 153, 17);

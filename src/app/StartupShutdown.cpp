@@ -81,6 +81,7 @@ void TfrmMain::FormActivate(QObject*) {
     FActivated = true;
     // The delay only keeps the splash up; a window started without one has nothing to wait for.
     if (!SplashScreen) return;
+    SplashScreen->raise(); // on top of the window that has just appeared
     PumpingDelay(2000);
     SplashScreen->hide();
     delete SplashScreen;

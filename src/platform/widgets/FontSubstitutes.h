@@ -1,0 +1,4 @@
+#pragma once
+// The window's design names Windows fonts; map them to metric-compatible free fonts so
+// fixed-size labels keep their text inside their bounds.
+void InstallFontSubstitutes();
