@@ -1,6 +1,7 @@
 #pragma once
 // A bar in a splitter, as the main window holds it, with a small store, the program's
 // three menu items and a record of every click that reached a handler.
+#include "QtPrinting.h"
 #include "ScriptedDialogs.h"
 #include "WaitUntil.h"
 #include "platform/outlookbar/AutoOutLookBar.h"
