@@ -15,5 +15,6 @@ int main(int argc, char** argv) {
     TfrmMain frmMain;
     frmMain.setSplash(splash);
     frmMain.show();
+    frmMain.activateWindow();
     return app.exec();
 }
