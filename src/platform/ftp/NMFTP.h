@@ -24,12 +24,17 @@ public:
     int Port = 21;
     std::string UserID;
     std::string Password;
-    int TimeOut = 20000; // host lookup and connection set-up only, in ms
+    // Limits host lookup, connection set-up and the wait for the reply to QUIT, in ms.
+    // 0 lifts the limit for lookup and set-up.
+    int TimeOut = 20000;
     int ReportLevel = 2;
     int Vendor = 2411;
 
     // Set as soon as the TCP connection is up (before login completes); cleared when it closes.
     bool Connected() const;
+    // True while an operation is under way or a command waits its turn. Exchanges never
+    // overlap on the wire: a command issued meanwhile is sent after the ones before it.
+    bool Busy() const;
     // Connect-and-log-in. Ignored while connected. Raises EFTPError with the failure text.
     void Connect();
     // Send-command: line without line end. shown, when given, is the status text echoed
@@ -37,6 +42,8 @@ public:
     // unless OnFailure sets handled.
     void DoCommand(const std::string& line, const std::string& shown = std::string());
     // Disconnect: only while connected; sends QUIT, closes in any case, raises on 301..599.
+    // Commands still waiting fail. The reply to QUIT is awaited for TimeOut at most
+    // (20000 ms when TimeOut is 0); without it the connection closes all the same.
     void Disconnect();
     // Code and first line of the last reply.
     int ReplyNumber() const;
@@ -48,8 +55,13 @@ public:
     std::function<void(const std::string& status)> OnStatus;
     std::function<void(int number, const std::string& text)> OnError;
     std::function<void(bool& handled, int transaction)> OnFailure;
+    // The transaction kind OnFailure reports for the send-command operation.
+    static constexpr int TransactionCommand = 0;
 
 private:
+    // Logs off after a rejected login and fails with the rejecting reply's text.
+    [[noreturn]] void RejectLogin(const std::string& text);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -1,0 +1,169 @@
+// TNMFTP's operations: connect-and-log-in, send-command, disconnect.
+#include "platform/ftp/NMFTP.h"
+#include "platform/dialogs/Application.h"
+#include "platform/ftp/NMFTPPrivate.h"
+
+#include <QCoreApplication>
+#include <QHostInfo>
+#include <QScopeGuard>
+#include <QTcpSocket>
+#include <QTimer>
+#include <algorithm>
+
+using namespace ftptext;
+
+namespace {
+constexpr int kDefaultTimeOut = 20000;
+
+bool rejectsLogin(int code) {
+    return code >= 401 && code <= 599;
+}
+bool failsCommand(int code) {
+    return code >= 400 && code <= 599;
+}
+bool failsQuit(int code) {
+    return code >= 301 && code <= 599;
+}
+bool isClosingCode(int code) {
+    return code == 421 || code == 426;
+}
+} // namespace
+
+TNMFTP::Impl::Impl(TNMFTP* owner) : q(owner), self(owner) {
+    createSocket();
+}
+
+TNMFTP::Impl::~Impl() {
+    if (lookupId >= 0) QHostInfo::abortHostLookup(lookupId);
+    // Waiters further down the stack find their exchange failed once they resume.
+    for (auto& e : wire)
+        if (!e->done) e->done = true, e->error = kClosedWhileWaiting;
+    for (auto& e : queue)
+        e->done = true, e->error = kClosedWhileWaiting;
+    socket->disconnect();
+    socket->abort();
+    // Deleting the socket inside one of its own signals would pull it from under Qt.
+    if (socketSignals > 0) socket.release()->deleteLater();
+}
+
+TNMFTP::Impl::Wait TNMFTP::Impl::wait(const std::function<bool()>& done, int timeoutMs) {
+    QPointer<TNMFTP> alive(q);
+    bool expired = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, [&expired] { expired = true; });
+    if (timeoutMs > 0) timer.start(timeoutMs);
+    // processEvents, not a nested QEventLoop: it returns after every batch of events, and
+    // keeps working after the application was told to quit, when exec() would not.
+    while (!done()) {
+        if (expired) return Wait::TimedOut;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!alive) return Wait::Gone;
+        // Data that arrived while a readyRead handler further down the stack is busy
+        // raises no readyRead of its own; it is read here.
+        RunGuarded([this] { drain(); });
+        if (!alive) return Wait::Gone;
+    }
+    return Wait::Done;
+}
+
+bool TNMFTP::Impl::status(const std::string& text) {
+    QPointer<TNMFTP> alive(q);
+    if (auto handler = q->OnStatus) RunGuarded([&] { handler(text); });
+    return !alive.isNull();
+}
+
+bool TNMFTP::Impl::fireDisconnect() {
+    QPointer<TNMFTP> alive(q);
+    if (auto handler = q->OnDisconnect) RunGuarded(handler);
+    return !alive.isNull();
+}
+
+TNMFTP::TNMFTP(QObject* owner) : QObject(owner), d(std::make_unique<Impl>(this)) {}
+
+TNMFTP::~TNMFTP() = default;
+
+bool TNMFTP::Connected() const {
+    return d->connected;
+}
+
+bool TNMFTP::Busy() const {
+    return d->connecting || d->quitting || !d->wire.empty() || !d->queue.empty();
+}
+
+int TNMFTP::ReplyNumber() const {
+    return d->last.code;
+}
+
+std::string TNMFTP::ReplyText() const {
+    return d->last.text;
+}
+
+void TNMFTP::Connect() {
+    if (d->connected || d->connecting) return;
+    QPointer<TNMFTP> alive(this);
+    d->connecting = true;
+    auto done = qScopeGuard([&] {
+        if (alive) d->connecting = false;
+    });
+    const QHostAddress address = d->resolve(Host, TimeOut);
+    const FtpReply greeting = d->await(d->open(address, Port, TimeOut));
+    // A server that is going away says so in its greeting; logging in would be in vain.
+    if (isClosingCode(greeting.code)) RejectLogin(greeting.text);
+    const std::string user = "USER " + UserID;
+    FtpReply reply = d->exchange(user, user);
+    if (rejectsLogin(reply.code)) RejectLogin(reply.text);
+    if (reply.code == 331) {
+        reply = d->exchange("PASS " + Password, "PASS ");
+        if (rejectsLogin(reply.code)) RejectLogin(reply.text);
+    }
+    d->connecting = false;
+    if (auto handler = OnConnect) handler();
+}
+
+void TNMFTP::RejectLogin(const std::string& text) {
+    QPointer<TNMFTP> alive(this);
+    try {
+        Disconnect();
+    } catch (const EFTPError&) {
+        // The rejection is what the user needs to read, not the goodbye that followed it.
+    }
+    if (alive) d->status(kDisconnected);
+    throw EFTPError(text);
+}
+
+void TNMFTP::DoCommand(const std::string& line, const std::string& shown) {
+    if (!d->connected || d->quitting) throw EFTPError(kNotConnected);
+    QPointer<TNMFTP> alive(this);
+    const FtpReply reply = d->exchange(line, shown.empty() ? line : shown);
+    if (!failsCommand(reply.code)) return;
+    bool handled = false;
+    if (alive) {
+        if (auto handler = OnFailure) handler(handled, TransactionCommand);
+    }
+    if (!handled) throw EFTPError(reply.text);
+}
+
+void TNMFTP::Disconnect() {
+    if (!d->connected) return;
+    QPointer<TNMFTP> alive(this);
+    if (d->quitting) {
+        // A logoff further down the stack cannot close before this returns, so this one
+        // keeps the same limit and closes when it runs out.
+        const int left = int(std::max<qint64>(1, d->quitDeadline.remainingTime()));
+        if (d->wait([this] { return !d->connected; }, left) != Impl::Wait::Gone)
+            d->closeConnection(kClosedWhileWaiting);
+        return;
+    }
+    d->quitting = true;
+    d->quitDeadline = QDeadlineTimer(TimeOut > 0 ? TimeOut : kDefaultTimeOut);
+    auto quit = std::make_shared<FtpExchange>("QUIT", "QUIT");
+    d->startQuit(quit);
+    if (!alive) return;
+    const int left = int(std::max<qint64>(1, d->quitDeadline.remainingTime()));
+    if (d->wait([quit] { return quit->done; }, left) == Impl::Wait::Gone) return;
+    d->closeConnection(kClosedWhileWaiting);
+    // Only a reply read off the wire can fail the logoff; silence or a close just ends it.
+    if (quit->error.empty() && failsQuit(quit->reply.code)) throw EFTPError(quit->reply.text);
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The inner working of TNMFTP: the socket, the reader, and the exchanges in wire order.
+// Reading is event driven: received bytes complete the exchange at the head of the wire
+// and send the next one waiting, whoever is waiting on the stack, so nested waits never
+// block one another.
+#include "platform/ftp/NMFTP.h"
+#include "platform/ftp/ReplyFramer.h"
+
+#include <QAbstractSocket>
+#include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QPointer>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+class QHostInfo;
+class QTcpSocket;
+
+namespace ftptext {
+inline const char* const kNullRemoteAddress = "Null Remote Address";
+inline const char* const kHostLookupTimedOut = "Host Lookup Timed Out";
+inline const char* const kConnectionFailed = "Connection Failed";
+inline const char* const kConnectionTimedOut = "Connection Timed out";
+inline const char* const kDisconnected = "Disconnected";
+inline const char* const kClosedWhileWaiting = "Connection closed while waiting for the reply";
+inline const char* const kNotConnected = "Not connected";
+} // namespace ftptext
+
+// One command and its reply.
+struct FtpExchange {
+    explicit FtpExchange(std::string l = {}, std::string s = {}) : line(std::move(l)), shown(std::move(s)) {}
+    std::string line;  // sent with CR LF; empty for the greeting, which is only read
+    std::string shown; // its status text
+    bool done = false;
+    FtpReply reply;
+    std::string error; // why it ended without a reply
+};
+
+struct TNMFTP::Impl {
+    explicit Impl(TNMFTP* owner);
+    ~Impl();
+
+    enum class Wait { Done, TimedOut, Gone };
+    // Processes events until done() holds, the time runs out (timeoutMs > 0) or the
+    // client is destroyed; after Gone nothing of the client may be touched.
+    Wait wait(const std::function<bool()>& done, int timeoutMs);
+
+    // Events; each returns false when the handler destroyed the client.
+    bool status(const std::string& text);
+    bool fireDisconnect();
+
+    // Connection set-up (NMFTPSetup.cpp).
+    QHostAddress resolve(const std::string& host, int timeoutMs);
+    std::shared_ptr<FtpExchange> open(const QHostAddress& address, int port, int timeoutMs);
+    void createSocket();
+
+    // The wire (NMFTPWire.cpp).
+    FtpReply exchange(const std::string& line, const std::string& shown);
+    FtpReply await(std::shared_ptr<FtpExchange> exchange);
+    void startQuit(const std::shared_ptr<FtpExchange>& quit);
+    bool pump();
+    void send(const std::string& line);
+    void discardUnread();
+    void drain();
+    bool dispatch(FramedLine line);
+    void failWaiting(const std::string& reason, bool keepSentOnWire);
+    void closeConnection(const std::string& reason);
+    void onConnected();
+    void onSocketError(QAbstractSocket::SocketError error);
+    void onRemoteClosed();
+
+    TNMFTP* q;
+    QPointer<TNMFTP> self;
+    std::unique_ptr<QTcpSocket> socket;
+    int socketSignals = 0; // depth of socket signal handlers on the stack
+    ReplyFramer framer;
+    // Sent and awaiting their reply, oldest first. An exchange whose waiter gave up stays
+    // until its reply has been read past.
+    std::deque<std::shared_ptr<FtpExchange>> wire;
+    std::deque<std::shared_ptr<FtpExchange>> queue; // waiting their turn
+    FtpReply last;
+
+    bool connected = false;
+    bool connecting = false; // inside Connect
+    bool quitting = false;   // QUIT sent, connection about to close
+    QDeadlineTimer quitDeadline;
+    enum class SetUp { Idle, Waiting, Up, Failed } setUp = SetUp::Idle;
+    std::string socketError; // text of a socket error that ended the connection
+    int lookupId = -1;
+    std::optional<QHostAddress> lookedUp;
+    bool lookupDone = false;
+};

@@ -1,0 +1,88 @@
+// TNMFTP's connection set-up: the socket, host lookup and connecting, each bounded by
+// TimeOut.
+#include "platform/dialogs/Application.h"
+#include "platform/ftp/NMFTPPrivate.h"
+
+#include <QHostInfo>
+#include <QTcpSocket>
+
+using namespace ftptext;
+
+namespace {
+// Enough for several full-size lines; beyond it the kernel holds the data back.
+constexpr qint64 kReadBuffer = 4 * qint64(ReplyFramer::kMaxLine);
+
+std::optional<QHostAddress> preferredAddress(const QList<QHostAddress>& addresses) {
+    for (const auto& a : addresses)
+        if (a.protocol() == QAbstractSocket::IPv4Protocol) return a;
+    if (addresses.isEmpty()) return std::nullopt;
+    return addresses.first();
+}
+} // namespace
+
+void TNMFTP::Impl::createSocket() {
+    socket = std::make_unique<QTcpSocket>();
+    socket->setReadBufferSize(kReadBuffer);
+    auto inSignal = [this](const std::function<void()>& handler) {
+        QPointer<TNMFTP> alive(q);
+        ++socketSignals;
+        RunGuarded(handler);
+        if (alive) --socketSignals;
+    };
+    // Qt does not emit readyRead again while a handler of it waits, so every wait reads
+    // for itself as well (see wait()).
+    QObject::connect(socket.get(), &QIODevice::readyRead, q,
+                     [this, inSignal] { inSignal([this] { drain(); }); });
+    QObject::connect(socket.get(), &QAbstractSocket::connected, q,
+                     [this, inSignal] { inSignal([this] { onConnected(); }); });
+    QObject::connect(
+        socket.get(), &QAbstractSocket::errorOccurred, q,
+        [this, inSignal](QAbstractSocket::SocketError e) { inSignal([this, e] { onSocketError(e); }); });
+    QObject::connect(socket.get(), &QAbstractSocket::disconnected, q,
+                     [this, inSignal] { inSignal([this] { onRemoteClosed(); }); });
+}
+
+QHostAddress TNMFTP::Impl::resolve(const std::string& host, int timeoutMs) {
+    if (host.empty()) throw EFTPError(kNullRemoteAddress);
+    const QString name = QString::fromLatin1(host.data(), qsizetype(host.size()));
+    QHostAddress dotted;
+    if (dotted.setAddress(name)) return dotted;
+    lookupDone = false;
+    lookedUp.reset();
+    lookupId = QHostInfo::lookupHost(name, q, [this](const QHostInfo& info) {
+        if (info.lookupId() != lookupId) return;
+        lookedUp = info.error() == QHostInfo::NoError ? preferredAddress(info.addresses()) : std::nullopt;
+        lookupDone = true;
+    });
+    const Wait waited = wait([this] { return lookupDone; }, timeoutMs);
+    if (waited == Wait::Gone) throw EFTPError(kDisconnected);
+    const int id = lookupId;
+    lookupId = -1;
+    if (waited == Wait::TimedOut) {
+        QHostInfo::abortHostLookup(id);
+        throw EFTPError(kHostLookupTimedOut);
+    }
+    if (!lookedUp) throw EFTPError(kNullRemoteAddress);
+    return *lookedUp;
+}
+
+std::shared_ptr<FtpExchange> TNMFTP::Impl::open(const QHostAddress& address, int port, int timeoutMs) {
+    if (port < 1 || port > 65535) throw EFTPError(kConnectionFailed);
+    socket->abort();
+    framer.clear();
+    queue.clear();
+    socketError.clear();
+    // The greeting is read like any reply, so it waits on the wire from the start.
+    auto greeting = std::make_shared<FtpExchange>();
+    wire.assign(1, greeting);
+    setUp = SetUp::Waiting;
+    socket->connectToHost(address, quint16(port));
+    const Wait waited = wait([this] { return setUp != SetUp::Waiting; }, timeoutMs);
+    if (waited == Wait::Gone) throw EFTPError(kDisconnected);
+    const bool up = setUp == SetUp::Up;
+    setUp = SetUp::Idle;
+    if (up) return greeting;
+    wire.clear();
+    socket->abort();
+    throw EFTPError(waited == Wait::TimedOut ? kConnectionTimedOut : kConnectionFailed);
+}

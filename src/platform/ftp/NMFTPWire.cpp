@@ -1,0 +1,147 @@
+// TNMFTP's wire: exchanges in order, the event-driven reader, and closing.
+#include "platform/dialogs/Application.h"
+#include "platform/ftp/NMFTPPrivate.h"
+
+#include <QTcpSocket>
+
+using namespace ftptext;
+
+namespace {
+void fail(FtpExchange& exchange, const std::string& reason) {
+    if (exchange.done) return;
+    exchange.done = true;
+    exchange.error = reason;
+}
+} // namespace
+
+FtpReply TNMFTP::Impl::exchange(const std::string& line, const std::string& shown) {
+    if (!connected) throw EFTPError(kDisconnected);
+    auto e = std::make_shared<FtpExchange>(line, shown);
+    queue.push_back(e);
+    if (!pump()) throw EFTPError(kClosedWhileWaiting);
+    return await(e);
+}
+
+FtpReply TNMFTP::Impl::await(std::shared_ptr<FtpExchange> e) {
+    // The exchange is held here: the client may be gone when the wait returns.
+    wait([e] { return e->done; }, 0);
+    if (!e->error.empty()) throw EFTPError(e->error);
+    return e->reply;
+}
+
+bool TNMFTP::Impl::pump() {
+    if (!wire.empty() || queue.empty() || !connected) return true;
+    auto next = queue.front();
+    queue.pop_front();
+    wire.push_back(next);
+    framer.clear();
+    discardUnread();
+    // Sent before it is echoed: the echo's handler may issue a command of its own, which
+    // then queues behind this one instead of waiting for a line never sent.
+    send(next->line);
+    return status(next->shown);
+}
+
+void TNMFTP::Impl::startQuit(const std::shared_ptr<FtpExchange>& quit) {
+    // Commands still waiting give up; replies already owed are read past, in order.
+    failWaiting(kClosedWhileWaiting, true);
+    if (wire.empty()) {
+        framer.clear();
+        discardUnread();
+    }
+    wire.push_back(quit);
+    send(quit->line);
+    status(quit->shown);
+}
+
+void TNMFTP::Impl::send(const std::string& line) {
+    QByteArray bytes(line.data(), qsizetype(line.size()));
+    bytes += "\r\n";
+    socket->write(bytes);
+    socket->flush();
+}
+
+void TNMFTP::Impl::discardUnread() {
+    socket->skip(socket->bytesAvailable());
+}
+
+void TNMFTP::Impl::drain() {
+    for (;;) {
+        if (!wire.empty()) {
+            if (auto line = framer.next()) {
+                if (!dispatch(std::move(*line))) return;
+                continue;
+            }
+        }
+        if (socket->bytesAvailable() <= 0) return;
+        // Read in pieces no larger than a line may grow, so a line that never ends is
+        // handed on as it arrives instead of piling up.
+        const QByteArray bytes = socket->read(qint64(ReplyFramer::kMaxLine));
+        if (!wire.empty()) framer.feed(std::string_view(bytes.constData(), size_t(bytes.size())));
+    }
+}
+
+bool TNMFTP::Impl::dispatch(FramedLine line) {
+    std::shared_ptr<FtpExchange> finished;
+    if (line.completes) {
+        last = *line.completes;
+        finished = wire.front();
+        wire.pop_front();
+        if (!finished->done) {
+            finished->done = true;
+            finished->reply = *line.completes;
+        }
+        // What follows a reply nobody waits for is unread data.
+        if (wire.empty()) framer.clear();
+    }
+    if (!status(line.text)) return false;
+    return !finished || pump();
+}
+
+void TNMFTP::Impl::failWaiting(const std::string& reason, bool keepSentOnWire) {
+    for (auto& e : queue)
+        fail(*e, reason);
+    queue.clear();
+    for (auto& e : wire)
+        fail(*e, reason);
+    if (keepSentOnWire) return;
+    wire.clear();
+    framer.clear();
+}
+
+void TNMFTP::Impl::closeConnection(const std::string& reason) {
+    if (!connected) return;
+    connected = false;
+    quitting = false;
+    failWaiting(socketError.empty() ? reason : socketError, false);
+    socket->abort();
+    fireDisconnect();
+}
+
+void TNMFTP::Impl::onConnected() {
+    if (setUp != SetUp::Waiting) return;
+    setUp = SetUp::Up;
+    connected = true;
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+}
+
+void TNMFTP::Impl::onSocketError(QAbstractSocket::SocketError error) {
+    if (setUp == SetUp::Waiting) {
+        setUp = SetUp::Failed;
+        return;
+    }
+    // A close by the server is no error: disconnected() follows and says it.
+    if (!connected || error == QAbstractSocket::RemoteHostClosedError) return;
+    socketError = socket->errorString().toStdString();
+    QPointer<TNMFTP> alive(q);
+    if (auto handler = q->OnError) RunGuarded([&] { handler(int(error), socketError); });
+    if (alive && socket->state() != QAbstractSocket::ConnectedState) closeConnection(socketError);
+}
+
+void TNMFTP::Impl::onRemoteClosed() {
+    if (!connected) return;
+    // The last lines may still be buffered; they are read before the close is told.
+    QPointer<TNMFTP> alive(q);
+    drain();
+    if (alive) closeConnection(kClosedWhileWaiting);
+}

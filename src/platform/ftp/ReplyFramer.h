@@ -1,0 +1,53 @@
+#pragma once
+// Cuts the bytes of an FTP control connection into status texts and replies. No I/O:
+// bytes go in, lines and the replies they complete come out, so every way a server can
+// split, fold or interrupt its answers is testable with plain data.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct FtpReply {
+    int code = 0;     // leading digits of the first line, at most 10 (0 when none)
+    std::string text; // the first line without its line end
+};
+
+// One status text: a received line with its CR LF, or a piece of a longer one.
+struct FramedLine {
+    std::string text;
+    // Set on the line that ends a reply.
+    std::optional<FtpReply> completes;
+};
+
+class ReplyFramer {
+public:
+    // A line that has not ended by then is handed on in pieces of this size.
+    static constexpr std::size_t kMaxLine = 64 * 1024;
+
+    // Appends received bytes. Callers feed at most a few pieces before pulling lines,
+    // so what is held stays bounded.
+    void feed(std::string_view bytes);
+    // The next status text, or nothing until more bytes arrive.
+    std::optional<FramedLine> next();
+    // Throws away unread bytes and any reply in progress.
+    void clear();
+    // Bytes fed but not yet handed on as a status text.
+    std::size_t pending() const { return buffer_.size() - offset_; }
+
+    // Reply code of one line: its leading digits, at most ten of them.
+    static int codeOf(std::string_view line);
+
+private:
+    FramedLine take(std::size_t length, bool ended);
+
+    std::string buffer_;
+    std::size_t offset_ = 0;  // start of the bytes not yet handed on
+    std::size_t scanned_ = 0; // bytes from offset_ on known to hold no line feed
+    // The line being read, when earlier pieces of it were already handed on, and
+    // whether its beginning said the reply goes on after it.
+    bool midLine_ = false;
+    bool lineContinues_ = false;
+    // The reply being read.
+    bool inReply_ = false;
+    FtpReply reply_;
+};

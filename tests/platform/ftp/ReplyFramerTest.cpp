@@ -1,0 +1,147 @@
+// Framing of received bytes into status texts and replies.
+#include "platform/ftp/ReplyFramer.h"
+
+#include <climits>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What the framer hands on, in order: "L:" a status text, "R:" the reply it completes.
+std::vector<std::string> frame(ReplyFramer& framer, const std::vector<std::string>& reads) {
+    std::vector<std::string> out;
+    for (const auto& bytes : reads) {
+        framer.feed(bytes);
+        while (auto line = framer.next()) {
+            out.push_back("L:" + line->text);
+            if (line->completes)
+                out.push_back("R:" + std::to_string(line->completes->code) + ":" + line->completes->text);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> frame(const std::vector<std::string>& reads) {
+    ReplyFramer framer;
+    return frame(framer, reads);
+}
+
+struct Case {
+    const char* name;
+    std::vector<std::string> reads;
+    std::vector<std::string> expected;
+};
+
+} // namespace
+
+TEST(ReplyFramer, FramesRepliesAsServersSendThem) {
+    const Case cases[] = {
+        {"one line", {"220 ready\r\n"}, {"L:220 ready\r\n", "R:220:220 ready"}},
+        {"split across reads", {"22", "0 rea", "dy\r", "\n"}, {"L:220 ready\r\n", "R:220:220 ready"}},
+        {"banner of 230- lines",
+         {"230-Welcome\r\n230- to the site\r\n230 User logged in.\r\n"},
+         {"L:230-Welcome\r\n", "L:230- to the site\r\n", "L:230 User logged in.\r\n", "R:230:230-Welcome"}},
+        {"lines beginning with a blank",
+         {"211-Features\r\n MDTM\r\n SIZE\r\n211 End\r\n"},
+         {"L:211-Features\r\n", "L: MDTM\r\n", "L: SIZE\r\n", "L:211 End\r\n", "R:211:211-Features"}},
+        {"blank-led first line", {" hello\r\n200 ok\r\n"}, {"L: hello\r\n", "L:200 ok\r\n", "R:0: hello"}},
+        {"bare 221 after 221- Goodbye",
+         {"221- Goodbye\r\n221\r\n"},
+         {"L:221- Goodbye\r\n", "L:221\r\n", "R:221:221- Goodbye"}},
+        {"glftpd SITE reply with a bare 200-",
+         {"200- user1\r\n200-\r\n200 Command Successful.\r\n"},
+         {"L:200- user1\r\n", "L:200-\r\n", "L:200 Command Successful.\r\n", "R:200:200- user1"}},
+        {"CR-less lines", {"230-Hi\n230 OK\n"}, {"L:230-Hi\n", "L:230 OK\n", "R:230:230-Hi"}},
+        {"a line ending differs from its code",
+         {"123-x\r\n456 y\r\n"},
+         {"L:123-x\r\n", "L:456 y\r\n", "R:123:123-x"}},
+        {"short and empty lines end a reply", {"22\r\n\r\n"}, {"L:22\r\n", "R:22:22", "L:\r\n", "R:0:"}},
+        {"two replies in one read",
+         {"331 Password required.\r\n230 Logged in.\r\n"},
+         {"L:331 Password required.\r\n", "R:331:331 Password required.", "L:230 Logged in.\r\n",
+          "R:230:230 Logged in."}},
+        {"421 in the middle of another reply",
+         {"200- part one\r\n421 Timeout (900 seconds): closing control connection.\r\n"},
+         {"L:200- part one\r\n", "L:421 Timeout (900 seconds): closing control connection.\r\n",
+          "R:421:421 Timeout (900 seconds): closing control connection."}},
+        {"426 opening a multi-line reply mid-reply",
+         {"200- a\r\n426-Aborted\r\n426 Done\r\n"},
+         {"L:200- a\r\n", "L:426-Aborted\r\n", "L:426 Done\r\n", "R:426:426-Aborted"}},
+        {"a multi-line 421 of its own",
+         {"421-Going down\r\n421 Bye\r\n"},
+         {"L:421-Going down\r\n", "L:421 Bye\r\n", "R:421:421-Going down"}},
+        {"incomplete line waits", {"220 rea"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(frame(c.reads), c.expected);
+    }
+}
+
+TEST(ReplyFramer, ReplyCodeIsAtMostTenLeadingDigits) {
+    const struct {
+        const char* line;
+        int code;
+    } cases[] = {
+        {"230 ok", 230},
+        {"230-", 230},
+        {"abc", 0},
+        {"", 0},
+        {" 230", 0},
+        {"12345678901 x", 1234567890},
+        {"9999999999", INT_MAX},
+        {"007 x", 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(ReplyFramer::codeOf(c.line), c.code);
+    }
+}
+
+TEST(ReplyFramer, LineThatNeverEndsIsHandedOnInBoundedPieces) {
+    ReplyFramer framer;
+    const std::string chunk(4096, 'x');
+    size_t handedOn = 0;
+    int pieces = 0;
+    for (int i = 0; i < 256; ++i) { // 1 MiB without a line feed
+        framer.feed(chunk);
+        while (auto line = framer.next()) {
+            EXPECT_EQ(line->text.size(), ReplyFramer::kMaxLine);
+            EXPECT_FALSE(line->completes);
+            handedOn += line->text.size();
+            ++pieces;
+        }
+        ASSERT_LT(framer.pending(), ReplyFramer::kMaxLine);
+    }
+    EXPECT_EQ(pieces, 16);
+    EXPECT_EQ(handedOn, size_t(1) << 20);
+    framer.feed("\r\n");
+    auto end = framer.next();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->text, "\r\n");
+    ASSERT_TRUE(end->completes);
+    EXPECT_EQ(end->completes->text, std::string(ReplyFramer::kMaxLine, 'x'));
+}
+
+TEST(ReplyFramer, RestOfACutLineIsNotTakenForALineStart) {
+    // The line's beginning says the reply goes on; what follows the cut must not end it.
+    const std::string head = "200-" + std::string(ReplyFramer::kMaxLine - 4, 'x');
+    EXPECT_EQ(frame({head + "500 rest\r\n", "200 Command Successful.\r\n"}),
+              (std::vector<std::string>{"L:" + head, "L:500 rest\r\n", "L:200 Command Successful.\r\n",
+                                        "R:200:" + head}));
+    // And a cut line whose beginning ends the reply does end it, whatever its rest holds.
+    const std::string plain = "230 " + std::string(ReplyFramer::kMaxLine - 4, 'y');
+    EXPECT_EQ(frame({plain + "-more\r\n"}),
+              (std::vector<std::string>{"L:" + plain, "L:-more\r\n", "R:230:" + plain}));
+}
+
+TEST(ReplyFramer, ClearThrowsAwayUnreadBytesAndTheReplyInProgress) {
+    ReplyFramer framer;
+    EXPECT_EQ(frame(framer, {"200- first line\r\n200-par"}),
+              (std::vector<std::string>{"L:200- first line\r\n"}));
+    framer.clear();
+    EXPECT_EQ(framer.pending(), 0u);
+    EXPECT_EQ(frame(framer, {"331 Password required.\r\n"}),
+              (std::vector<std::string>{"L:331 Password required.\r\n", "R:331:331 Password required."}));
+}
