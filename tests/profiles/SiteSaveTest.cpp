@@ -167,3 +167,16 @@ TEST(SiteSave, NameWithABackslashIsRefused) {
         EXPECT_EQ(h->SiteName->currentText(), name);
     }
 }
+
+TEST(SiteSave, NameTheStoreCannotHoldGivesItsErrorAndWritesNothing) {
+    FormHarness h;
+    const QString tooLong(256, 'n');
+    typeSite(h.form(), {tooLong, "h", "op", "21", "pw"});
+    const auto before = storeContents();
+    click(h->bbSave);
+    ASSERT_EQ(h.dialogs().errors().size(), 1);
+    EXPECT_TRUE(h.dialogs().errors()[0].startsWith("Failed to create key")) << h.dialogs().errors()[0].toStdString();
+    EXPECT_EQ(storeContents(), before);
+    EXPECT_EQ(h->SiteName->count(), 0);
+    EXPECT_EQ(h->SiteName->currentText(), tooLong);
+}
