@@ -20,9 +20,9 @@ namespace {
 
 const int kScrollRepeatInterval = 80;
 
-QToolButton* scrollButton(QWidget* bar, const char* name, Qt::ArrowType arrow) {
+// Unnamed on purpose: the bar's own parts are no components of the window.
+QToolButton* scrollButton(QWidget* bar, Qt::ArrowType arrow) {
     auto* button = new QToolButton(bar);
-    button->setObjectName(name);
     button->setArrowType(arrow);
     button->setAutoRepeat(true);
     button->setAutoRepeatInterval(kScrollRepeatInterval);
@@ -40,8 +40,8 @@ TAutoOutLookBar::TAutoOutLookBar(QWidget* parent)
     setMouseTracking(true);
     setAcceptDrops(true);
     setMinimumWidth(24);
-    scrollUp_ = scrollButton(this, "ScrollUp", Qt::UpArrow);
-    scrollDown_ = scrollButton(this, "ScrollDown", Qt::DownArrow);
+    scrollUp_ = scrollButton(this, Qt::UpArrow);
+    scrollDown_ = scrollButton(this, Qt::DownArrow);
     connect(scrollUp_, &QToolButton::clicked, this, [this] { scrollItems(-1); });
     connect(scrollDown_, &QToolButton::clicked, this, [this] { scrollItems(1); });
     setScrollDelay(scrollDelay_);

@@ -34,7 +34,7 @@ protected:
 
 TAutoOutLookCustomizeDialog::TAutoOutLookCustomizeDialog(TAutoOutLookBar* bar, QWidget* parent)
     : QDialog(parent), bar_(bar) {
-    setObjectName("AutoOutLookCustomizeDialog");
+    // Unnamed: the dialog is the bar's, not a component of the window it opens over.
     setWindowTitle("Customize");
     setModal(false);
 
