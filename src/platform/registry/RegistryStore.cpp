@@ -248,7 +248,9 @@ RegistryStore::KeyId RegistryStore::CreateKey(KeyId from, const std::vector<std:
             id = *child;
             continue;
         }
-        if (!IsValidKeyName(name)) throw ERegistryException("Invalid key name '" + name + "'");
+        if (!IsValidKeyName(name))
+            throw ERegistryException("Invalid key name '" + name +
+                                     "': a key name is 1 to 255 printable characters without a backslash");
         st_->insertKey.Bind(1, id).BindBlob(2, name).BindBlob(3, FoldName(name)).Run();
         id = sqlite3_last_insert_rowid(db_);
     }

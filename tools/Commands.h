@@ -1,0 +1,10 @@
+#pragma once
+// The commands of zefrun-reg. Each returns its exit code or raises ToolError.
+#include "Arguments.h"
+
+int RunQuery(const Arguments& args);
+int RunAdd(const Arguments& args);
+int RunDelete(const Arguments& args);
+int RunExport(const Arguments& args);
+int RunImport(const Arguments& args);
+int RunRekey(const Arguments& args);

@@ -1,0 +1,7 @@
+#pragma once
+// The store holds Windows-1252 bytes; the console speaks the locale's encoding.
+#include <string>
+
+// Raises ToolError (bad input) for a character that Windows-1252 lacks.
+std::string FromConsole(const std::string& text);
+std::string ToConsole(const std::string& bytes);

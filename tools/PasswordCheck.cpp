@@ -1,0 +1,39 @@
+#include "PasswordCheck.h"
+
+#include "cipher/crc_32.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr size_t kBlock = 16;
+
+uint32_t numberAt(const TDiamond::Block& block, size_t offset) {
+    uint32_t number = 0;
+    for (size_t i = 4; i-- > 0;)
+        number = number << 8 | block[offset + i];
+    return number;
+}
+
+} // namespace
+
+std::optional<std::string> DecipherChecked(const TDiamond& cipher, const std::string& stored) {
+    if (stored.size() < 2 * kBlock || stored.size() % kBlock != 0) return std::nullopt;
+    const std::string plain = cipher.DecipherString(stored);
+    const size_t pad = kBlock - plain.size() % kBlock;
+    const std::string padded = plain + std::string(pad, char(pad));
+    if (padded.size() != stored.size() - kBlock) return std::nullopt;
+
+    TDiamond::Block enciphered;
+    std::copy_n(stored.begin(), kBlock, enciphered.begin());
+    const TDiamond::Block header = cipher.DecipherBlock(enciphered);
+    uint32_t crc = 0xFFFFFFFF;
+    uint32_t sum = 0;
+    for (unsigned char c : padded) {
+        crc = UpdateCrc(crc, c);
+        sum += c;
+    }
+    if (numberAt(header, 0) != crc || numberAt(header, 4) != sum || numberAt(header, 12) != 0)
+        return std::nullopt;
+    return plain;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// A failure of zefrun-reg: the message it prints and the exit code it ends with.
+#include <stdexcept>
+#include <string>
+
+// rekey ends with 1 when it had to leave some passwords as they were.
+enum ExitCode { kExitOk = 0, kExitNotFound = 1, kExitSomeLeft = 1, kExitBadInput = 2 };
+
+class ToolError : public std::runtime_error {
+public:
+    ToolError(ExitCode code, const std::string& message) : std::runtime_error(message), code_(code) {}
+    ExitCode Code() const { return code_; }
+
+private:
+    ExitCode code_;
+};
