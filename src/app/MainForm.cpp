@@ -1,7 +1,9 @@
 #include "app/MainForm.h"
 
+#include "app/MainFormSettings.h"
 #include "app/SplashForm.h"
 #include "cipher/ProfileKey.h"
+#include "persistence/aprstore.h"
 #include "platform/dialogs/Application.h"
 #include "platform/ftp/NMFTP.h"
 #include "platform/outlookbar/AutoOutLookBar.h"
@@ -84,6 +86,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     CreateComponents();
     SAP.SetKey(ReadProfileCipherKey());
     OnCloseQuery = [this](QObject* sender, bool& canClose) { FormCloseQuery(sender, canClose); };
+    RegisterMainFormClasses(*this);
+    AutoPropertiesStore1 = CreateSettingsStore(*this);
+    AutoPropertiesStore1->Loaded();
     WireApp();
     WireProfiles();
     WireSession();
@@ -156,10 +161,11 @@ void TfrmMain::CreateSiteInfoPage() {
     bbSave = button(page, "bbSave", 192, 67, "&SAVE");
     Label3 = label(page, "Label3", 8, 104, "LOGIN");
     LoginName = place<QLineEdit>(page, "LoginName", 8, 120, 81, 21);
-    LoginName->setMaxLength(10);
+    // The limits hold for typing only, as a validator does: a longer text the program
+    // sets from the store is shown and saved whole, never cut.
+    LoginName->setValidator(new QRegularExpressionValidator(QRegularExpression(".{0,10}"), LoginName));
     Label5 = label(page, "Label5", 96, 104, "PORT");
     Port = place<QLineEdit>(page, "Port", 96, 120, 49, 21);
-    Port->setMaxLength(6);
     Port->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,6}"), Port));
     bbDelete = button(page, "bbDelete", 192, 109, "&DELETE");
     Label4 = label(page, "Label4", 8, 152, "PASSWORD");

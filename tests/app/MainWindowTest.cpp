@@ -66,15 +66,18 @@ TEST(MainWindow, SiteInfoPageControlsStandWhereTheDesignPutsThem) {
 
 TEST(MainWindow, FieldLimitsAndEchoes) {
     FormHarness h;
-    EXPECT_EQ(h->LoginName->maxLength(), 10);
     EXPECT_EQ(h->Password->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(h->Port->maxLength(), 6);
     h->Port->setFocus();
     QTest::keyClicks(h->Port, "21a2-1 9999");
     EXPECT_EQ(h->Port->text(), "212199");
     h->LoginName->setFocus();
     QTest::keyClicks(h->LoginName, "averylongloginname");
     EXPECT_EQ(h->LoginName->text(), "averylongl");
+    // Only typing is limited: texts the program sets from the store stay whole.
+    h->LoginName->setText("averylongloginname");
+    EXPECT_EQ(h->LoginName->text(), "averylongloginname");
+    h->Port->setText("12345678");
+    EXPECT_EQ(h->Port->text(), "12345678");
     EXPECT_FALSE(h->NOOP->isChecked());
 }
 
