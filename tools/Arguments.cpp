@@ -9,25 +9,25 @@ std::optional<std::string> Arguments::Value(const std::string& name) const {
     return found->second;
 }
 
-Arguments ParseArguments(const std::vector<std::string>& args, const std::vector<SwitchSpec>& known) {
+Arguments ParseArguments(const std::vector<std::string>& args, const std::vector<SwitchOption>& known) {
     Arguments parsed;
     for (size_t i = 0; i < args.size(); ++i) {
-        const SwitchSpec* spec = nullptr;
+        const SwitchOption* option = nullptr;
         for (const auto& candidate : known)
-            if (SameName(args[i], candidate.name)) spec = &candidate;
-        if (!spec) {
+            if (SameName(args[i], candidate.name)) option = &candidate;
+        if (!option) {
             parsed.positional.push_back(args[i]);
             continue;
         }
-        if (parsed.Has(spec->name))
-            throw ToolError(kExitBadInput, std::string(spec->name) + " is given twice");
+        if (parsed.Has(option->name))
+            throw ToolError(kExitBadInput, std::string(option->name) + " is given twice");
         std::string value;
-        if (spec->takesValue) {
+        if (option->takesValue) {
             if (i + 1 == args.size())
-                throw ToolError(kExitBadInput, std::string(spec->name) + " needs a value");
+                throw ToolError(kExitBadInput, std::string(option->name) + " needs a value");
             value = args[++i];
         }
-        parsed.switches[spec->name] = value;
+        parsed.switches[option->name] = value;
     }
     return parsed;
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-struct SwitchSpec {
+struct SwitchOption {
     const char* name;
     bool takesValue;
 };
@@ -21,4 +21,4 @@ struct Arguments {
 };
 
 // Raises ToolError (bad input) for a switch given twice or lacking its value.
-Arguments ParseArguments(const std::vector<std::string>& args, const std::vector<SwitchSpec>& known);
+Arguments ParseArguments(const std::vector<std::string>& args, const std::vector<SwitchOption>& known);

@@ -13,12 +13,12 @@ namespace {
 struct Command {
     const char* name;
     const char* usage;
-    std::vector<SwitchSpec> switches;
+    std::vector<SwitchOption> switches;
     size_t minPositional, maxPositional;
     int (*run)(const Arguments&);
 };
 
-const std::vector<SwitchSpec> kValueSwitch = {{"/v", true}, {"/ve", false}, {"/f", false}};
+const std::vector<SwitchOption> kValueSwitch = {{"/v", true}, {"/ve", false}, {"/f", false}};
 
 const Command kCommands[] = {
     {"query", "query KEY", {}, 1, 1, RunQuery},

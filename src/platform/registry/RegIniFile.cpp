@@ -40,18 +40,18 @@ TRegIniFile::~TRegIniFile() = default;
 // failed open can never send later writes to the key that was current before.
 bool TRegIniFile::OpenKey(const std::string& key, bool canCreate) {
     const std::vector<std::string> path = below(current_, key);
-    if (auto found = store_->FindKey(RegistryStore::kRoot, path)) {
-        current_ = JoinKeyPath(store_->KeyPath(*found));
-        return true;
-    }
-    if (!canCreate) return false;
     try {
-        current_ = JoinKeyPath(store_->KeyPath(store_->CreateKey(RegistryStore::kRoot, path)));
-        return true;
+        auto found = store_->FindKey(RegistryStore::kRoot, path);
+        if (!found && canCreate) found = store_->CreateKey(RegistryStore::kRoot, path);
+        if (found) {
+            current_ = JoinKeyPath(store_->KeyPath(*found));
+            return true;
+        }
     } catch (const ERegistryException&) {
-        current_ = JoinKeyPath(path);
-        return false;
+        // Opening raises nothing, as the toolkit's does; a store that fails shows at the next write.
     }
+    if (canCreate) current_ = JoinKeyPath(path);
+    return false;
 }
 
 std::string TRegIniFile::CurrentPath() const {

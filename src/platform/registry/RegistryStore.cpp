@@ -95,9 +95,10 @@ void makeFolder(const std::filesystem::path& dir) {
     if (dir.empty() || std::filesystem::exists(dir, ignored)) return;
     makeFolder(dir.parent_path());
     // The folder holds saved passwords: only its owner may look into it.
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
-        throw ERegistryException("Cannot create the folder " + dir.string() +
-                                 " of the store file: " + std::strerror(errno));
+    if (::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) return;
+    const int error = errno;
+    throw ERegistryException("Cannot create the folder " + dir.string() +
+                             " of the store file: " + std::strerror(error));
 }
 
 void createFile(const std::string& file) {
@@ -107,8 +108,9 @@ void createFile(const std::string& file) {
         ::close(fd);
         return;
     }
-    if (errno != EEXIST)
-        throw ERegistryException("Cannot create the store file " + file + ": " + std::strerror(errno));
+    const int error = errno;
+    if (error != EEXIST)
+        throw ERegistryException("Cannot create the store file " + file + ": " + std::strerror(error));
 }
 
 // Refuses a file that is plainly no SQLite database before SQLite sees it, so nothing

@@ -53,6 +53,7 @@ TEST(RegistryStore, AFileItCannotUseIsReportedByNameAndLeftAsItIs) {
         void (*make)(const QString& file);
     } cases[] = {
         {"text", [](const QString& f) { writeFileBytes(f, "HostName=ftp.example.org\n"); }},
+        {"a folder", [](const QString& f) { QDir().mkdir(f); }},
         {"a few bytes", [](const QString& f) { writeFileBytes(f, "SQLite"); }},
         {"a damaged database",
          [](const QString& f) { writeFileBytes(f, "SQLite format 3\0"s + std::string(4080, '\xee')); }},
