@@ -64,6 +64,11 @@ QTabWidget* tabWidgetOf(QWidget& page) {
     return nullptr;
 }
 
+// A window's Left and Top are those of its client area, as its size is.
+void moveTo(QWidget& w, int left, int top) {
+    w.setGeometry(QRect(QPoint(left, top), w.geometry().size()));
+}
+
 void registerControl() {
     TClassBuilder<QWidget>("TControl")
         .integer(

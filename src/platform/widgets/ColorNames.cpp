@@ -83,7 +83,7 @@ const SystemRole kSystemRoles[] = {
     {QPalette::Active, QPalette::Base},            // window
     {QPalette::Active, QPalette::Shadow},          // window frame
     {QPalette::Active, QPalette::WindowText},      // menu text
-    {QPalette::Active, QPalette::Text},            // window text
+    {QPalette::Active, QPalette::WindowText},      // window text
     {QPalette::Active, QPalette::HighlightedText}, // caption text
     {QPalette::Active, QPalette::Button},          // active border
     {QPalette::Active, QPalette::Button},          // inactive border

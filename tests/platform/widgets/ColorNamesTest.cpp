@@ -46,7 +46,7 @@ TEST(ColorNames, ScreenColoursFollowRgbOrderAndThePalette) {
     const QPalette palette = QGuiApplication::palette();
     EXPECT_EQ(ColorToQColor(clBtnFace), palette.color(QPalette::Active, QPalette::Button));
     EXPECT_EQ(ColorToQColor(clWindow), palette.color(QPalette::Active, QPalette::Base));
-    EXPECT_EQ(ColorToQColor(clWindowText), palette.color(QPalette::Active, QPalette::Text));
+    EXPECT_EQ(ColorToQColor(clWindowText), palette.color(QPalette::Active, QPalette::WindowText));
     EXPECT_FALSE(ColorToQColor(clNone).isValid());
 
     EXPECT_EQ(QColorToColor(QColor(0x56, 0x34, 0x12)), 0x123456);
