@@ -1,7 +1,9 @@
 // Start-up and shut-down order: the first activation and its delay, the close query.
 #include "app/SplashForm.h"
+#include "QtPrinting.h"
 #include "form/FormHarness.h"
 #include "platform/registry/RegIniFile.h"
+#include "platform/registry/RegistryStore.h"
 #include "platform/widgets/TickCount.h"
 
 #include <QComboBox>
@@ -88,4 +90,24 @@ TEST(Startup, TheStoreGetsTheProgramAndSitesKeys) {
     TRegIniFile program("Kolvenbra");
     program.ReadSections(keys);
     EXPECT_NE(std::find(keys.begin(), keys.end(), "SiTES"), keys.end());
+}
+
+TEST(Startup, ACustomCommandOfAnotherTypeDoesNotStopTheSitesFromLoading) {
+    TempStore store;
+    {
+        auto reg = RegistryStore::Open(RegistryFilePath());
+        auto commands = reg->CreateKey(RegistryStore::kRoot, {"Kolvenbra", "Custom Commands"});
+        reg->SetValue(commands, "who", 1, std::string("who=x\0", 6));
+        reg->SetValue(commands, "count", 4, std::string("\1\0\0\0", 4));
+        TRegIniFile("Kolvenbra\\SiTES").WriteString("mysite", "HostName", "ftp.example.org");
+    }
+    ScriptedDialogs script;
+    TfrmMain form;
+    EXPECT_EQ(form.SiteName->count(), 1);
+    EXPECT_EQ(form.SiteName->itemText(0), "mysite");
+    EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet1);
+    EXPECT_EQ(form.Sites().CurrentPath(), "Kolvenbra\\SiTES");
+    // The error is told once the window is up.
+    EXPECT_TRUE(waitUntil([&] { return script.errors().size() == 1; }));
+    EXPECT_EQ(script.errors()[0], "Invalid data type for 'count'");
 }
