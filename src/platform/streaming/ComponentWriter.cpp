@@ -3,12 +3,23 @@
 #include "platform/streaming/Component.h"
 #include "platform/streaming/ValueNotation.h"
 
+#include <QSplitter>
+#include <QTabWidget>
 #include <algorithm>
 #include <map>
 
 namespace {
 
 using Children = std::map<const QObject*, std::vector<QObject*>>;
+
+// Containers that order their widgets themselves (a splitter's panes, a page control's
+// pages) write them in that order; -1 for others.
+int placeIn(const QObject* container, QObject* child) {
+    auto* widget = qobject_cast<QWidget*>(child);
+    if (auto* splitter = qobject_cast<const QSplitter*>(container)) return splitter->indexOf(widget);
+    if (auto* pages = qobject_cast<const QTabWidget*>(container)) return pages->indexOf(widget);
+    return -1;
+}
 
 // Each owned component under the nearest rendered object above it (or the owner).
 Children childrenOf(QObject* owner) {
@@ -22,6 +33,12 @@ Children childrenOf(QObject* owner) {
         while (above != owner && std::find(rendered.begin(), rendered.end(), above) == rendered.end())
             above = above->parent();
         children[above].push_back(c);
+    }
+    for (auto& [container, list] : children) {
+        std::stable_sort(list.begin(), list.end(), [c = container](QObject* a, QObject* b) {
+            const unsigned pa = unsigned(placeIn(c, a)), pb = unsigned(placeIn(c, b));
+            return pa < pb;
+        });
     }
     return children;
 }

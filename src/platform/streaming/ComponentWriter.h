@@ -2,7 +2,8 @@
 // Renders components in the component text form: "object Name: ClassName", one line
 // "Path = Value" per property that differs from its default, then the components it
 // holds, one level deeper, then "end". Rendering an owner (a window) renders every
-// component it owns, each nested under the nearest rendered component above it.
+// component it owns, each nested under the nearest rendered component above it, in
+// child order (a splitter's panes and a page control's pages in their own order).
 #include <QObject>
 #include <string>
 

@@ -72,9 +72,11 @@ void moveTo(QWidget& w, int left, int top) {
 void registerControl() {
     TClassBuilder<QWidget>("TControl")
         .integer(
-            "Left", [](QWidget& w) { return w.x(); }, [](QWidget& w, int64_t v) { w.move(int(v), w.y()); })
+            "Left", [](QWidget& w) { return w.geometry().x(); },
+            [](QWidget& w, int64_t v) { moveTo(w, int(v), w.geometry().y()); })
         .integer(
-            "Top", [](QWidget& w) { return w.y(); }, [](QWidget& w, int64_t v) { w.move(w.x(), int(v)); })
+            "Top", [](QWidget& w) { return w.geometry().y(); },
+            [](QWidget& w, int64_t v) { moveTo(w, w.geometry().x(), int(v)); })
         .integer(
             "Width", [](QWidget& w) { return w.width(); },
             [](QWidget& w, int64_t v) { w.resize(int(v), w.height()); })
