@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 
 using namespace ftptext;
 
@@ -49,23 +50,33 @@ TNMFTP::Impl::~Impl() {
 TNMFTP::Impl::Wait TNMFTP::Impl::wait(const std::function<bool()>& done, int timeoutMs) {
     QPointer<TNMFTP> alive(q);
     bool expired = false;
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, [&expired] { expired = true; });
-    if (timeoutMs > 0) timer.start(timeoutMs);
+    std::optional<QTimer> timer;
+    if (timeoutMs > 0) {
+        timer.emplace();
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(&*timer, &QTimer::timeout, [&expired] { expired = true; });
+        timer->start(timeoutMs);
+    }
     // processEvents, not a nested QEventLoop: it returns after every batch of events, and
     // keeps working after the application was told to quit, when exec() would not.
-    while (!done()) {
+    for (;;) {
+        // Qt does not emit readyRead again while a handler of it is on the stack, and that
+        // handler may have left lines unread; such a wait reads for itself.
+        if (readers > 0) {
+            RunGuarded([this] { drain(); });
+            if (!alive) return Wait::Gone;
+        }
+        if (done()) return Wait::Done;
         if (expired) return Wait::TimedOut;
+        // The glib dispatcher holds back events posted before a wait nested in the handler
+        // of another posted event, until something new is posted; deliver them first.
+        QCoreApplication::sendPostedEvents();
+        if (!alive) return Wait::Gone;
+        if (done()) return Wait::Done;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (!alive) return Wait::Gone;
-        // Data that arrived while a readyRead handler further down the stack is busy
-        // raises no readyRead of its own; it is read here.
-        RunGuarded([this] { drain(); });
-        if (!alive) return Wait::Gone;
     }
-    return Wait::Done;
 }
 
 bool TNMFTP::Impl::status(const std::string& text) {

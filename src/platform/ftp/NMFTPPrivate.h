@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 class QHostInfo;
 class QTcpSocket;
@@ -77,7 +78,9 @@ struct TNMFTP::Impl {
     QPointer<TNMFTP> self;
     std::unique_ptr<QTcpSocket> socket;
     int socketSignals = 0; // depth of socket signal handlers on the stack
+    int readers = 0;       // readyRead handlers on the stack, which keep Qt from emitting it again
     ReplyFramer framer;
+    std::vector<char> chunk = std::vector<char>(ReplyFramer::kMaxLine);
     // Sent and awaiting their reply, oldest first. An exchange whose waiter gave up stays
     // until its reply has been read past.
     std::deque<std::shared_ptr<FtpExchange>> wire;

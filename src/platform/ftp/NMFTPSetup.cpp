@@ -29,10 +29,16 @@ void TNMFTP::Impl::createSocket() {
         RunGuarded(handler);
         if (alive) --socketSignals;
     };
-    // Qt does not emit readyRead again while a handler of it waits, so every wait reads
-    // for itself as well (see wait()).
-    QObject::connect(socket.get(), &QIODevice::readyRead, q,
-                     [this, inSignal] { inSignal([this] { drain(); }); });
+    // Qt does not emit readyRead again while a handler of it is on the stack; waits nested
+    // in one read for themselves (see wait()).
+    QObject::connect(socket.get(), &QIODevice::readyRead, q, [this, inSignal] {
+        inSignal([this] {
+            QPointer<TNMFTP> alive(q);
+            ++readers;
+            drain();
+            if (alive) --readers;
+        });
+    });
     QObject::connect(socket.get(), &QAbstractSocket::connected, q,
                      [this, inSignal] { inSignal([this] { onConnected(); }); });
     QObject::connect(

@@ -3,6 +3,7 @@
 #include "platform/ftp/NMFTPPrivate.h"
 
 #include <QTcpSocket>
+#include <sys/socket.h>
 
 using namespace ftptext;
 
@@ -57,7 +58,18 @@ void TNMFTP::Impl::startQuit(const std::shared_ptr<FtpExchange>& quit) {
 void TNMFTP::Impl::send(const std::string& line) {
     QByteArray bytes(line.data(), qsizetype(line.size()));
     bytes += "\r\n";
-    socket->write(bytes);
+    // A plain socket with nothing queued hands the line straight to the kernel: Qt's own
+    // write path arms and disarms a write notifier for every line, two wake-ups of the
+    // event loop per command. What the kernel does not take at once goes Qt's way, and so
+    // does everything on an encrypting socket.
+    qint64 sent = 0;
+    if (socket->metaObject() == &QTcpSocket::staticMetaObject && socket->bytesToWrite() == 0) {
+        const ssize_t n = ::send(int(socket->socketDescriptor()), bytes.constData(), size_t(bytes.size()),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) sent = n;
+    }
+    if (sent == bytes.size()) return;
+    socket->write(bytes.constData() + sent, bytes.size() - sent);
     socket->flush();
 }
 
@@ -66,18 +78,23 @@ void TNMFTP::Impl::discardUnread() {
 }
 
 void TNMFTP::Impl::drain() {
-    for (;;) {
+    for (bool more = true;;) {
         if (!wire.empty()) {
             if (auto line = framer.next()) {
                 if (!dispatch(std::move(*line))) return;
                 continue;
             }
         }
-        if (socket->bytesAvailable() <= 0) return;
+        // A short read emptied the socket; the notifier tells when more comes.
+        if (!more) return;
         // Read in pieces no larger than a line may grow, so a line that never ends is
         // handed on as it arrives instead of piling up.
-        const QByteArray bytes = socket->read(qint64(ReplyFramer::kMaxLine));
-        if (!wire.empty()) framer.feed(std::string_view(bytes.constData(), size_t(bytes.size())));
+        // The piece is copied into the framer before any handler runs, so a nested drain
+        // may reuse the buffer.
+        const qint64 got = socket->read(chunk.data(), qint64(chunk.size()));
+        if (got <= 0) return;
+        if (!wire.empty()) framer.feed(std::string_view(chunk.data(), size_t(got)));
+        more = got == qint64(chunk.size());
     }
 }
 

@@ -1,0 +1,61 @@
+#!/usr/bin/python3
+"""A local FTP server for round-trip comparisons and interop tests.
+
+pyftpdlib with one temporary user and a SITE handler that answers every SITE command
+as glftpd does: "200-" body lines, a bare "200-", then "200 Command Successful.".
+Listens on 127.0.0.1; prints "PORT <n>" on stdout once it accepts connections.
+
+    site_server.py --user bob --password secret [--port 0] [--lines 5]
+"""
+import argparse
+import logging
+import sys
+import tempfile
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+
+
+class SiteHandler(FTPHandler):
+    banner = "zefrun.test (glFTPd 2.x Linux+TLS) ready."
+    body_lines = 5
+
+    def pre_process_command(self, line, cmd, arg):
+        if cmd == "SITE" and self.authenticated:
+            self.answer_site(arg)
+            return
+        super().pre_process_command(line, cmd, arg)
+
+    def answer_site(self, arg):
+        words = arg.split(" ")
+        body = "".join("200- %s line %d\r\n" % (words[0].upper(), n + 1) for n in range(self.body_lines))
+        self.push(body + "200-\r\n")
+        self.respond("200 Command Successful.")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--user", required=True)
+    parser.add_argument("--password", required=True)
+    parser.add_argument("--lines", type=int, default=5, help="body lines of each SITE reply")
+    args = parser.parse_args()
+
+    logging.basicConfig(level=logging.WARNING)
+    with tempfile.TemporaryDirectory() as home:
+        authorizer = DummyAuthorizer()
+        authorizer.add_user(args.user, args.password, home, perm="elr")
+        SiteHandler.authorizer = authorizer
+        SiteHandler.body_lines = args.lines
+        server = FTPServer(("127.0.0.1", args.port), SiteHandler)
+        print("PORT %d" % server.address[1], flush=True)
+        try:
+            server.serve_forever(handle_exit=True)
+        except KeyboardInterrupt:
+            pass
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
