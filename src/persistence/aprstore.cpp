@@ -15,15 +15,12 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTimer>
-#include <strings.h>
+#include <optional>
+#include <unordered_map>
 
 namespace {
 
 constexpr size_t kMaxValue = 255;
-
-bool sameText(const std::string& a, const std::string& b) {
-    return strcasecmp(a.c_str(), b.c_str()) == 0;
-}
 
 std::string programName() {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toLocal8Bit().toStdString();
@@ -55,20 +52,35 @@ std::string blockPrefix(const QObject* component) {
     return prefix;
 }
 
-// A name=value list: an empty value removes the line of that name, a known name
-// (letter case ignored) is replaced in place, a new one appended.
-void mergePair(std::vector<std::pair<std::string, std::string>>& pairs, const std::string& name,
-               const std::string& value) {
-    auto it =
-        std::find_if(pairs.begin(), pairs.end(), [&](const auto& p) { return sameText(p.first, name); });
-    if (value.empty()) {
-        if (it != pairs.end()) pairs.erase(it);
-    } else if (it != pairs.end()) {
-        it->second = value;
-    } else {
-        pairs.emplace_back(name, value);
+// A name=value list built line by line: an empty value removes the line of that name,
+// a known name (letter case ignored) is replaced in place, a new one appended.
+class PairList {
+public:
+    void merge(const std::string& name, const std::string& value) {
+        const std::string key = QByteArray::fromStdString(name).toLower().toStdString();
+        auto known = index_.find(key);
+        if (known == index_.end()) {
+            if (value.empty()) return;
+            index_.emplace(key, pairs_.size());
+            pairs_.emplace_back(std::pair{name, value});
+        } else if (value.empty()) {
+            pairs_[known->second].reset();
+            index_.erase(known);
+        } else {
+            pairs_[known->second]->second = value;
+        }
     }
-}
+    std::vector<std::pair<std::string, std::string>> take() {
+        std::vector<std::pair<std::string, std::string>> lines;
+        for (auto& p : pairs_)
+            if (p) lines.push_back(std::move(*p));
+        return lines;
+    }
+
+private:
+    std::vector<std::optional<std::pair<std::string, std::string>>> pairs_;
+    std::unordered_map<std::string, size_t> index_;
+};
 
 void splitEntry(const std::string& entry, std::string& name, std::string& value) {
     const size_t eq = entry.find('=');
@@ -352,25 +364,33 @@ void TAutoPropertiesStore::Restore() {
 
 std::vector<std::pair<std::string, std::string>>
 TAutoPropertiesStore::ReadEntries(std::vector<std::string>& errors, std::vector<std::string>& unreadable) {
-    std::vector<std::pair<std::string, std::string>> pairs;
     const std::string section = ResolvedIniSection();
+    std::vector<std::string> lines;
     if (UseRegistry) {
         TRegIniFile reg(ResolvedIniFileName());
-        for (const std::string& name : reg.ReadSectionNames(section)) {
-            try {
-                mergePair(pairs, name, reg.ReadString(section, name, std::string()));
-            } catch (const ERegistryException& error) {
-                errors.push_back(error.Message());
-                unreadable.push_back(trim(name.substr(0, name.find('.'))));
+        try {
+            reg.ReadSectionValues(section, lines);
+        } catch (const ERegistryException&) {
+            // A value that is no text: read them one by one to pass over only its component.
+            lines.clear();
+            for (const std::string& name : reg.ReadSectionNames(section)) {
+                try {
+                    lines.push_back(name + "=" + reg.ReadString(section, name, std::string()));
+                } catch (const ERegistryException& error) {
+                    errors.push_back(error.Message());
+                    unreadable.push_back(trim(name.substr(0, name.find('.'))));
+                }
             }
         }
-        return pairs;
+    } else {
+        lines = TIniFile(ResolvedIniFileName()).ReadSectionValues(section);
     }
-    for (const std::string& line : TIniFile(ResolvedIniFileName()).ReadSectionValues(section)) {
+    PairList pairs;
+    for (const std::string& line : lines) {
         const size_t eq = line.find('=');
-        mergePair(pairs, line.substr(0, eq), line.substr(eq + 1));
+        pairs.merge(line.substr(0, eq), eq == std::string::npos ? std::string() : line.substr(eq + 1));
     }
-    return pairs;
+    return pairs.take();
 }
 
 void TAutoPropertiesStore::RestoreComponent(QObject* component, const std::vector<std::string>& lines,

@@ -1,0 +1,77 @@
+// The settings store on the real window: the whole save at close (render, walk, write)
+// with 200,000 lines in the output pane, its rendering alone, and the restore of a
+// customised window's saved settings.
+#include "app/MainForm.h"
+#include "persistence/aprstore.h"
+#include "platform/outlookbar/AutoOutLookBar.h"
+#include "platform/streaming/ComponentWriter.h"
+#include "platform/widgets/Memo.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TfrmMain> windowWithPane(int lines) {
+    auto form = std::make_unique<TfrmMain>();
+    QStringList text;
+    text.reserve(lines);
+    for (int i = 0; i < lines; ++i)
+        text << QString("200- %1 user%2 logged in from 10.0.%3.%4 'idle' #%5")
+                    .arg(i)
+                    .arg(i % 97)
+                    .arg(i % 250)
+                    .arg(i % 7)
+                    .arg(i);
+    form->Memo->SetLines(text);
+    return form;
+}
+
+void SaveWithFullPane(benchmark::State& state) {
+    auto form = windowWithPane(int(state.range(0)));
+    for (auto _ : state)
+        form->AutoPropertiesStore1->Save();
+}
+BENCHMARK(SaveWithFullPane)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+void RenderWithFullPane(benchmark::State& state) {
+    auto form = windowWithPane(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WriteComponentText(form.get()).size());
+}
+BENCHMARK(RenderWithFullPane)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+void RestoreCustomised(benchmark::State& state) {
+    auto form = std::make_unique<TfrmMain>();
+    for (int i = 0; i < 10; ++i)
+        form->CommandText->addItem(
+            QString("site nuke 'release-%1' 3 #reason %2").arg(i).arg(QString(40, 'x')));
+    QFont font("Courier New");
+    font.setPixelSize(14);
+    font.setBold(true);
+    form->Memo->setFont(font);
+    form->Memo->SetColor(Qt::yellow);
+    form->OutLookBar->setColor(Qt::darkBlue);
+    form->OutLookBar->setGroupFont(font, Qt::red);
+    form->OutLookBar->setItemFont(font, Qt::white);
+    form->AutoPropertiesStore1->Save();
+    for (auto _ : state)
+        form->AutoPropertiesStore1->Restore();
+}
+BENCHMARK(RestoreCustomised)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir store;
+    qputenv("ZEFRUN_REGISTRY", store.filePath("registry.db").toLocal8Bit());
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
