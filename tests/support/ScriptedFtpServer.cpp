@@ -1,5 +1,7 @@
 #include "ScriptedFtpServer.h"
 
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
@@ -13,6 +15,7 @@ struct ScriptedFtpServer::Connection {
     bool answering = false;        // a reply is on its way; later lines wait
     std::string output;            // bytes still to go out one at a time
     bool closeWhenSent = false;
+    bool tlsWhenSent = false;
 };
 
 namespace {
@@ -27,7 +30,7 @@ bool startsWithNoCase(const std::string& line, const std::string& prefix) {
     return line.size() >= prefix.size() && upper(line.substr(0, prefix.size())) == upper(prefix);
 }
 
-ScriptedFtpServer::Reply builtInReply(const std::string& line) {
+ScriptedFtpServer::Reply builtInReply(const std::string& line, bool tls) {
     const auto space = line.find(' ');
     const std::string command = upper(line.substr(0, space));
     const std::string argument = space == std::string::npos ? std::string() : line.substr(space + 1);
@@ -37,6 +40,9 @@ ScriptedFtpServer::Reply builtInReply(const std::string& line) {
     if (command == "SITE") return {"200- " + line + "\r\n200-\r\n200 Command Successful.\r\n"};
     if (command == "NOOP") return {"200 NOOP command successful.\r\n"};
     if (command == "QUIT") return {"221- Goodbye\r\n221\r\n", 0, true};
+    if (tls && upper(line) == "AUTH TLS") return {"234 AUTH TLS successful.\r\n", 0, false, true};
+    if (tls && command == "PBSZ") return {"200 PBSZ 0 successful\r\n"};
+    if (tls && command == "PROT") return {"200 Protection set to Private\r\n"};
     return {"500 '" + line + "': command not understood.\r\n"};
 }
 
@@ -64,6 +70,22 @@ void ScriptedFtpServer::setGreeting(Reply greeting) {
 
 void ScriptedFtpServer::setSplitBytes(bool split) {
     split_ = split;
+}
+
+void ScriptedFtpServer::setTls(const QSslCertificate& certificate, const QSslKey& key) {
+    certificate_ = certificate;
+    key_ = key;
+    server_.tls = true;
+}
+
+void ScriptedFtpServer::setImplicitTls(bool implicit) {
+    implicitTls_ = implicit;
+}
+
+void ScriptedFtpServer::Listener::incomingConnection(qintptr descriptor) {
+    QTcpSocket* socket = tls ? new QSslSocket(this) : new QTcpSocket(this);
+    socket->setSocketDescriptor(descriptor);
+    addPendingConnection(socket);
 }
 
 void ScriptedFtpServer::send(const std::string& bytes) {
@@ -94,6 +116,17 @@ void ScriptedFtpServer::accept() {
         c.socket = socket;
         connect(socket, &QTcpSocket::readyRead, this, [this, &c] { read(c); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        if (auto* ssl = qobject_cast<QSslSocket*>(socket)) {
+            QSslConfiguration conf = ssl->sslConfiguration();
+            conf.setLocalCertificate(certificate_);
+            conf.setPrivateKey(key_);
+            ssl->setSslConfiguration(conf);
+            connect(ssl, &QSslSocket::alertReceived, this,
+                    [this](QSsl::AlertLevel, QSsl::AlertType type, const QString&) {
+                        if (type == QSsl::AlertType::CloseNotify) ++closeNotifies_;
+                    });
+            if (implicitTls_) ssl->startServerEncryption();
+        }
         // The greeting goes out like a reply, so commands sent early wait for it.
         c.answering = true;
         const Reply greeting = greeting_;
@@ -111,6 +144,8 @@ void ScriptedFtpServer::read(Connection& c) {
         c.input.erase(0, lf + 1);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         received_.push_back(line);
+        auto* ssl = qobject_cast<QSslSocket*>(c.socket.data());
+        if (!ssl || !ssl->isEncrypted()) receivedInClear_.push_back(line);
         if (onLine) onLine(line);
         c.lines.push_back(line);
     }
@@ -132,6 +167,7 @@ void ScriptedFtpServer::answerNext(Connection& c) {
 void ScriptedFtpServer::transmit(Connection& c, const Reply& reply) {
     c.output += reply.text;
     c.closeWhenSent = reply.close;
+    c.tlsWhenSent = reply.startTls;
     sendBytes(c);
 }
 
@@ -154,8 +190,15 @@ void ScriptedFtpServer::sendBytes(Connection& c) {
         c.socket->disconnectFromHost();
         return;
     }
+    if (c.tlsWhenSent) startTls(c);
     c.answering = false;
     answerNext(c);
+}
+
+void ScriptedFtpServer::startTls(Connection& c) {
+    c.tlsWhenSent = false;
+    c.input.clear();
+    if (auto* ssl = qobject_cast<QSslSocket*>(c.socket.data())) ssl->startServerEncryption();
 }
 
 ScriptedFtpServer::Reply ScriptedFtpServer::replyTo(const std::string& line) const {
@@ -167,5 +210,5 @@ ScriptedFtpServer::Reply ScriptedFtpServer::replyTo(const std::string& line) con
             bestLength = prefix.size();
         }
     }
-    return best ? *best : builtInReply(line);
+    return best ? *best : builtInReply(line, server_.tls);
 }

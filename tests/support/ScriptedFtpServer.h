@@ -22,8 +22,15 @@
 //   setSplitBytes(true)                      every reply one byte per event-loop turn
 //   send("421 Timeout.\r\n")                 unsolicited text, such as a 421 mid-session
 //   closeClient()                            the server closes the socket
+//
+// TLS on demand (setTls): "AUTH TLS" is answered "234 AUTH TLS successful." and the
+// connection turns to TLS with the given certificate; "PBSZ" and "PROT" are answered as
+// glftpd does. setImplicitTls(true) encrypts from the first byte instead. A scripted
+// reply with startTls set turns to TLS once it is out, after whatever else it holds.
 #include <QObject>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QTcpServer>
 #include <deque>
 #include <functional>
@@ -37,9 +44,10 @@ class ScriptedFtpServer : public QObject {
     Q_OBJECT
 public:
     struct Reply {
-        std::string text;   // bytes sent back, each line ending in CR LF; empty: no reply
-        int delayMs = 0;    // wait before replying; later commands wait their turn
-        bool close = false; // close the connection once the reply is out
+        std::string text;      // bytes sent back, each line ending in CR LF; empty: no reply
+        int delayMs = 0;       // wait before replying; later commands wait their turn
+        bool close = false;    // close the connection once the reply is out
+        bool startTls = false; // begin the TLS handshake once the reply is out
     };
 
     ScriptedFtpServer();
@@ -53,6 +61,9 @@ public:
     void on(const std::string& prefix, Reply reply);
     void setGreeting(Reply greeting);
     void setSplitBytes(bool split);
+    // The identity TLS connections show; takes effect for the next connection.
+    void setTls(const QSslCertificate& certificate, const QSslKey& key);
+    void setImplicitTls(bool implicit);
 
     // To the newest connection: sends bytes as they are, or closes it.
     void send(const std::string& bytes);
@@ -61,6 +72,10 @@ public:
     // Every line received, without its line end, in order, over all connections.
     const std::vector<std::string>& received() const { return received_; }
     bool hasReceived(const std::string& line) const;
+    // The lines among them that came before TLS was up on their connection.
+    const std::vector<std::string>& receivedInClear() const { return receivedInClear_; }
+    // TLS close alerts (close_notify) received from clients.
+    int closeNotifies() const { return closeNotifies_; }
     int connections() const { return connections_; }
     bool clientConnected() const;
     // Runs for every line received, after it is recorded and before it is answered.
@@ -68,19 +83,33 @@ public:
 
 private:
     struct Connection;
+    // Hands out TLS-capable sockets once TLS is set, plain ones otherwise.
+    class Listener : public QTcpServer {
+    public:
+        bool tls = false;
+
+    protected:
+        void incomingConnection(qintptr descriptor) override;
+    };
 
     void accept();
     void read(Connection& c);
     void answerNext(Connection& c);
     void transmit(Connection& c, const Reply& reply);
     void sendBytes(Connection& c);
+    void startTls(Connection& c);
     Reply replyTo(const std::string& line) const;
 
-    QTcpServer server_;
+    Listener server_;
     std::vector<std::pair<std::string, Reply>> script_;
     Reply greeting_;
     bool split_ = false;
+    QSslCertificate certificate_;
+    QSslKey key_;
+    bool implicitTls_ = false;
     std::vector<std::unique_ptr<Connection>> clients_;
     std::vector<std::string> received_;
+    std::vector<std::string> receivedInClear_;
+    int closeNotifies_ = 0;
     int connections_ = 0;
 };

@@ -119,9 +119,15 @@ void TNMFTP::Connect() {
         if (alive) d->connecting = false;
     });
     const QHostAddress address = d->resolve(Host, TimeOut);
-    const FtpReply greeting = d->await(d->open(address, Port, TimeOut));
+    // Held for the whole login: a site loaded meanwhile must not turn this one plain.
+    const TFtpSecurity security = Security;
+    d->useSocketFor(security, Host);
+    const auto greetingExchange = d->open(address, Port, TimeOut);
+    if (security == TFtpSecurity::Implicit) d->secure(TimeOut);
+    const FtpReply greeting = d->await(greetingExchange);
     // A server that is going away says so in its greeting; logging in would be in vain.
     if (isClosingCode(greeting.code)) RejectLogin(greeting.text);
+    if (security != TFtpSecurity::None) SecureLogin(security);
     const std::string user = "USER " + UserID;
     FtpReply reply = d->exchange(user, user);
     if (rejectsLogin(reply.code)) RejectLogin(reply.text);
@@ -131,6 +137,20 @@ void TNMFTP::Connect() {
     }
     d->connecting = false;
     if (auto handler = OnConnect) handler();
+}
+
+void TNMFTP::SecureLogin(TFtpSecurity security) {
+    if (security == TFtpSecurity::Explicit) {
+        const FtpReply auth = d->exchange("AUTH TLS", "AUTH TLS");
+        // Anything else, even a claim that the user is logged in already, leaves the
+        // connection plain, and a TLS site never logs in plain.
+        if (auth.code != 234) RejectLogin(auth.text);
+        d->secure(TimeOut);
+    }
+    for (const char* line : {"PBSZ 0", "PROT P"}) {
+        const FtpReply reply = d->exchange(line, line);
+        if (rejectsLogin(reply.code)) RejectLogin(reply.text);
+    }
 }
 
 void TNMFTP::RejectLogin(const std::string& text) {
@@ -146,6 +166,7 @@ void TNMFTP::RejectLogin(const std::string& text) {
 
 void TNMFTP::DoCommand(const std::string& line, const std::string& shown) {
     if (!d->connected || d->quitting) throw EFTPError(kNotConnected);
+    if (d->securing) throw EFTPError(kNotSecuredYet);
     QPointer<TNMFTP> alive(this);
     const FtpReply reply = d->exchange(line, shown.empty() ? line : shown);
     if (!failsCommand(reply.code)) return;
@@ -174,6 +195,7 @@ void TNMFTP::Disconnect() {
     if (!alive) return;
     const int left = int(std::max<qint64>(1, d->quitDeadline.remainingTime()));
     if (d->wait([quit] { return quit->done; }, left) == Impl::Wait::Gone) return;
+    if (!d->closeTls()) return;
     d->closeConnection(kClosedWhileWaiting);
     // Only a reply read off the wire can fail the logoff; silence or a close just ends it.
     if (quit->error.empty() && failsQuit(quit->reply.code)) throw EFTPError(quit->reply.text);

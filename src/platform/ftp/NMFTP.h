@@ -2,8 +2,12 @@
 // TNMFTP: one FTP control connection (RFC 959). Operations block the caller while
 // window messages keep being processed; events arrive on the GUI thread.
 #include "platform/Exception.h"
+#include "platform/ftp/FtpSecurity.h"
 
+#include <QList>
 #include <QObject>
+#include <QSslCertificate>
+#include <QSslError>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +33,10 @@ public:
     int TimeOut = 20000;
     int ReportLevel = 2;
     int Vendor = 2411;
+    // Read at each connect. With TLS nothing is sent in clear but "AUTH TLS" (explicit)
+    // and, after a failed login, "QUIT"; the handshake is bounded by TimeOut as well, and
+    // commands are refused until it is done.
+    TFtpSecurity Security = TFtpSecurity::None;
 
     // Set as soon as the TCP connection is up (before login completes); cleared when it closes.
     bool Connected() const;
@@ -55,10 +63,18 @@ public:
     std::function<void(const std::string& status)> OnStatus;
     std::function<void(int number, const std::string& text)> OnError;
     std::function<void(bool& handled, int transaction)> OnFailure;
+    // Asked during the handshake when the server's certificate fails the checks against
+    // the system's trust store and Host, with the errors found; true accepts it despite
+    // exactly those errors. Unset, or false: the login ends with "Certificate not trusted"
+    // and nothing more is sent.
+    std::function<bool(const QSslCertificate& certificate, const QList<QSslError>& errors)>
+        OnVerifyCertificate;
     // The transaction kind OnFailure reports for the send-command operation.
     static constexpr int TransactionCommand = 0;
 
 private:
+    // AUTH TLS and the handshake (explicit), then PBSZ and PROT.
+    void SecureLogin(TFtpSecurity security);
     // Logs off after a rejected login and fails with the rejecting reply's text.
     [[noreturn]] void RejectLogin(const std::string& text);
 

@@ -9,7 +9,9 @@
 #include <QAbstractSocket>
 #include <QDeadlineTimer>
 #include <QHostAddress>
+#include <QList>
 #include <QPointer>
+#include <QSslError>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -19,6 +21,7 @@
 #include <vector>
 
 class QHostInfo;
+class QSslSocket;
 class QTcpSocket;
 
 namespace ftptext {
@@ -29,6 +32,7 @@ inline const char* const kConnectionTimedOut = "Connection Timed out";
 inline const char* const kDisconnected = "Disconnected";
 inline const char* const kClosedWhileWaiting = "Connection closed while waiting for the reply";
 inline const char* const kNotConnected = "Not connected";
+inline const char* const kNotSecuredYet = "Connection not secured yet";
 } // namespace ftptext
 
 // One command and its reply.
@@ -57,7 +61,7 @@ struct TNMFTP::Impl {
     // Connection set-up (NMFTPSetup.cpp).
     QHostAddress resolve(const std::string& host, int timeoutMs);
     std::shared_ptr<FtpExchange> open(const QHostAddress& address, int port, int timeoutMs);
-    void createSocket();
+    void createSocket(bool tls = false);
 
     // The wire (NMFTPWire.cpp).
     FtpReply exchange(const std::string& line, const std::string& shown);
@@ -73,6 +77,22 @@ struct TNMFTP::Impl {
     void onConnected();
     void onSocketError(QAbstractSocket::SocketError error);
     void onRemoteClosed();
+
+    // TLS (NMFTPTls.cpp).
+    QSslSocket* tlsSocket() const; // nullptr for a plain connection
+    // The socket the mode needs, before a connect; host is what the certificate must name.
+    void useSocketFor(TFtpSecurity mode, const std::string& host);
+    void wireTls(QSslSocket* ssl);
+    void startTls();
+    // Completes the handshake (explicit: starts it, after the 234), asking about a
+    // certificate with errors; raises and closes on failure.
+    void secure(int timeoutMs);
+    bool trusted(QSslSocket* ssl);
+    // Closes at once, reports "Disconnected" and fails with text.
+    [[noreturn]] void abandon(const std::string& text);
+    // Sends close_notify and waits, within the QUIT deadline, for the socket to close;
+    // false when the client went meanwhile.
+    bool closeTls();
 
     TNMFTP* q;
     QPointer<TNMFTP> self;
@@ -96,4 +116,10 @@ struct TNMFTP::Impl {
     int lookupId = -1;
     std::optional<QHostAddress> lookedUp;
     bool lookupDone = false;
+
+    TFtpSecurity security = TFtpSecurity::None; // of the connection under way
+    std::string tlsHost;
+    bool securing = false;  // TLS not up yet: commands are refused
+    bool tlsPaused = false; // the handshake waits for the certificate question
+    QList<QSslError> tlsErrors;
 };

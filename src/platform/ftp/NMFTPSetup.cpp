@@ -4,6 +4,7 @@
 #include "platform/ftp/NMFTPPrivate.h"
 
 #include <QHostInfo>
+#include <QSslSocket>
 #include <QTcpSocket>
 
 using namespace ftptext;
@@ -20,8 +21,8 @@ std::optional<QHostAddress> preferredAddress(const QList<QHostAddress>& addresse
 }
 } // namespace
 
-void TNMFTP::Impl::createSocket() {
-    socket = std::make_unique<QTcpSocket>();
+void TNMFTP::Impl::createSocket(bool tls) {
+    socket.reset(tls ? new QSslSocket : new QTcpSocket);
     socket->setReadBufferSize(kReadBuffer);
     auto inSignal = [this](const std::function<void()>& handler) {
         QPointer<TNMFTP> alive(q);
@@ -46,6 +47,7 @@ void TNMFTP::Impl::createSocket() {
         [this, inSignal](QAbstractSocket::SocketError e) { inSignal([this, e] { onSocketError(e); }); });
     QObject::connect(socket.get(), &QAbstractSocket::disconnected, q,
                      [this, inSignal] { inSignal([this] { onRemoteClosed(); }); });
+    if (tls) wireTls(tlsSocket());
 }
 
 QHostAddress TNMFTP::Impl::resolve(const std::string& host, int timeoutMs) {

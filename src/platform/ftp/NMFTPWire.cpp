@@ -140,6 +140,8 @@ void TNMFTP::Impl::onConnected() {
     setUp = SetUp::Up;
     connected = true;
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    // Before anything is read: every byte of an implicit TLS connection is TLS.
+    if (security == TFtpSecurity::Implicit) startTls();
 }
 
 void TNMFTP::Impl::onSocketError(QAbstractSocket::SocketError error) {

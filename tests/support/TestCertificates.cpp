@@ -1,0 +1,132 @@
+#include "TestCertificates.h"
+
+#include <QHostAddress>
+#include <functional>
+#include <memory>
+#include <openssl/bio.h>
+#include <openssl/bn.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rand.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+template <typename T, void (*Free)(T*)> struct Deleter {
+    void operator()(T* p) const { Free(p); }
+};
+using Key = std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY, EVP_PKEY_free>>;
+using Certificate = std::unique_ptr<X509, Deleter<X509, X509_free>>;
+using Bio = std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>>;
+
+void check(bool ok, const char* what) {
+    if (!ok) throw std::runtime_error(std::string("test certificate: ") + what);
+}
+
+Key newKey() {
+    Key key(EVP_EC_gen("P-256"));
+    check(key != nullptr, "key generation");
+    return key;
+}
+
+QByteArray pemOf(const std::function<int(BIO*)>& write) {
+    Bio bio(BIO_new(BIO_s_mem()));
+    check(bio && write(bio.get()) == 1, "PEM output");
+    char* data = nullptr;
+    const long size = BIO_get_mem_data(bio.get(), &data);
+    return QByteArray(data, qsizetype(size));
+}
+
+void addExtension(X509* cert, X509* issuer, int nid, const std::string& value) {
+    X509V3_CTX ctx;
+    X509V3_set_ctx_nodb(&ctx);
+    X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
+    X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value.c_str());
+    check(ext != nullptr, "extension");
+    X509_add_ext(cert, ext, -1);
+    X509_EXTENSION_free(ext);
+}
+
+std::string alternativeNames(const QStringList& names) {
+    std::string list;
+    for (const QString& name : names) {
+        if (!list.empty()) list += ',';
+        list += QHostAddress(name).isNull() ? "DNS:" : "IP:";
+        list += name.toStdString();
+    }
+    return list;
+}
+
+// Signs a certificate for key's public half with signer (its own key when self-signed).
+TestIdentity makeIdentity(const QString& commonName, const QStringList& names, bool authority,
+                          const TestIdentity* issuer) {
+    Key key = newKey();
+    Certificate cert(X509_new());
+    check(cert != nullptr, "certificate");
+    X509_set_version(cert.get(), 2);
+    unsigned char serial[16];
+    check(RAND_bytes(serial, sizeof serial) == 1, "serial");
+    serial[0] &= 0x7f;
+    BIGNUM* bn = BN_bin2bn(serial, sizeof serial, nullptr);
+    BN_to_ASN1_INTEGER(bn, X509_get_serialNumber(cert.get()));
+    BN_free(bn);
+    X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(cert.get()), 60L * 60 * 24 * 30);
+    X509_set_pubkey(cert.get(), key.get());
+    X509_NAME* subject = X509_get_subject_name(cert.get());
+    X509_NAME_add_entry_by_txt(subject, "O", MBSTRING_UTF8,
+                               reinterpret_cast<const unsigned char*>("Zefrun tests"), -1, -1, 0);
+    const std::string cn = commonName.toStdString();
+    X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_UTF8,
+                               reinterpret_cast<const unsigned char*>(cn.c_str()), -1, -1, 0);
+
+    Certificate issuerCert;
+    Key issuerKey;
+    if (issuer) {
+        const QByteArray certPem = issuer->certificate.toPem();
+        const QByteArray keyPem = issuer->key.toPem();
+        Bio cb(BIO_new_mem_buf(certPem.constData(), int(certPem.size())));
+        Bio kb(BIO_new_mem_buf(keyPem.constData(), int(keyPem.size())));
+        issuerCert.reset(PEM_read_bio_X509(cb.get(), nullptr, nullptr, nullptr));
+        issuerKey.reset(PEM_read_bio_PrivateKey(kb.get(), nullptr, nullptr, nullptr));
+        check(issuerCert && issuerKey, "issuer");
+        X509_set_issuer_name(cert.get(), X509_get_subject_name(issuerCert.get()));
+    } else {
+        X509_set_issuer_name(cert.get(), subject);
+    }
+    X509* signerCert = issuer ? issuerCert.get() : cert.get();
+    addExtension(cert.get(), signerCert, NID_basic_constraints, authority ? "critical,CA:TRUE" : "CA:FALSE");
+    addExtension(cert.get(), signerCert, NID_subject_key_identifier, "hash");
+    if (issuer) addExtension(cert.get(), signerCert, NID_authority_key_identifier, "keyid");
+    if (authority) addExtension(cert.get(), signerCert, NID_key_usage, "critical,keyCertSign,cRLSign");
+    if (!names.isEmpty()) addExtension(cert.get(), signerCert, NID_subject_alt_name, alternativeNames(names));
+    check(X509_sign(cert.get(), issuer ? issuerKey.get() : key.get(), EVP_sha256()) > 0, "signing");
+
+    TestIdentity identity;
+    identity.certificate = QSslCertificate(pemOf([&](BIO* b) { return PEM_write_bio_X509(b, cert.get()); }));
+    identity.key =
+        QSslKey(pemOf([&](BIO* b) {
+                    return PEM_write_bio_PrivateKey(b, key.get(), nullptr, nullptr, 0, nullptr, nullptr);
+                }),
+                QSsl::Ec);
+    check(!identity.certificate.isNull() && !identity.key.isNull(), "conversion for Qt");
+    return identity;
+}
+
+} // namespace
+
+TestIdentity selfSignedIdentity(const QString& commonName, const QStringList& names) {
+    return makeIdentity(commonName, names, false, nullptr);
+}
+
+TestIdentity authorityIdentity(const QString& commonName) {
+    return makeIdentity(commonName, {}, true, nullptr);
+}
+
+TestIdentity issuedIdentity(const TestIdentity& authority, const QString& commonName,
+                            const QStringList& names) {
+    return makeIdentity(commonName, names, false, &authority);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Throwaway certificates for TLS tests, made at run time (EC P-256 keys, so making one
+// costs next to nothing): self-signed ones as glftpd sites show them, and a small
+// authority with certificates it signed, for the case the trust store vouches for.
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QString>
+#include <QStringList>
+
+struct TestIdentity {
+    QSslCertificate certificate;
+    QSslKey key;
+};
+
+// A certificate signed by its own key. names become its subject alternative names
+// (an IP address or a DNS name each); commonName its subject's CN.
+TestIdentity selfSignedIdentity(const QString& commonName, const QStringList& names = {});
+// A certification authority, to add to a trust store.
+TestIdentity authorityIdentity(const QString& commonName);
+// A server certificate issued by authority.
+TestIdentity issuedIdentity(const TestIdentity& authority, const QString& commonName,
+                            const QStringList& names);
