@@ -217,6 +217,7 @@ TEST_F(CommandsTest, EdgeCasesOfAnswers) {
 }
 
 TEST_F(CommandsTest, AddUserEchoesThePasswordAsStarsAndSendsItWhole) {
+    server.on("SITE ADDUSER", {"200- User bob added.\r\n200 Command Successful.\r\n"});
     logIn();
     auto& script = h.dialogs();
     for (const char* answer : {"bob", "s3cr3t pw", "10.0.0.1"})
