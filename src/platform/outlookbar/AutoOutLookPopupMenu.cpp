@@ -107,7 +107,7 @@ void TAutoOutLookPopupMenu::Prepare(TAutoOutLookBar* bar, TAutoOutLookGroup* gro
     if (any && firstOwn) addSeparatorBefore(firstOwn);
 }
 
-QAction* TAutoOutLookPopupMenu::addEntry(const Entry& entry, QAction* before) {
+void TAutoOutLookPopupMenu::addEntry(const Entry& entry, QAction* before) {
     auto* action = new QAction(entry.text, this);
     if (entry.iconType >= 0) {
         action->setCheckable(true);
@@ -116,13 +116,10 @@ QAction* TAutoOutLookPopupMenu::addEntry(const Entry& entry, QAction* before) {
     connect(action, &QAction::triggered, this, [this, entry] { RunGuarded([&] { run(entry); }); });
     insertAction(before, action);
     builtIn_.append(action);
-    return action;
 }
 
-QAction* TAutoOutLookPopupMenu::addSeparatorBefore(QAction* before) {
-    QAction* separator = insertSeparator(before);
-    builtIn_.append(separator);
-    return separator;
+void TAutoOutLookPopupMenu::addSeparatorBefore(QAction* before) {
+    builtIn_.append(insertSeparator(before));
 }
 
 void TAutoOutLookPopupMenu::run(const Entry& entry) {

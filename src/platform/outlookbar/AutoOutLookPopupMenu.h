@@ -37,8 +37,8 @@ public:
     struct Entry;
 
 private:
-    QAction* addEntry(const Entry& entry, QAction* before);
-    QAction* addSeparatorBefore(QAction* before);
+    void addEntry(const Entry& entry, QAction* before);
+    void addSeparatorBefore(QAction* before);
     void run(const Entry& entry);
 
     QList<QAction*> builtIn_;
