@@ -1,0 +1,73 @@
+// TfrmMain's login and logoff: LOGiN and LOGOFF from the buttons and from the bar.
+#include "app/MainForm.h"
+#include "platform/dialogs/Application.h"
+#include "platform/ftp/NMFTP.h"
+#include "platform/widgets/Memo.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+const int kBarLogoffTimeOut = 3000;
+
+// Runs body under the hourglass, then finish, also when body fails; the failure is
+// passed on afterwards. Nothing of the window is touched once it is gone.
+template <typename Body, typename Finish> void underHourglass(TfrmMain* form, Body body, Finish finish) {
+    QPointer<TfrmMain> alive(form);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto done = [&] {
+        QApplication::restoreOverrideCursor();
+        if (alive) finish();
+    };
+    try {
+        body();
+    } catch (...) {
+        done();
+        throw;
+    }
+    done();
+}
+
+} // namespace
+
+void TfrmMain::LoginAction(QObject*) {
+    const QString site = SiteName->currentText();
+    underHourglass(
+        this,
+        [&] {
+            Memo->Clear();
+            MessagePanel()->setText("Connecting to " + site + "...");
+            FTP->Connect();
+            PageControl1->setCurrentWidget(TabSheet2);
+        },
+        [&] {
+            bbLogin->setEnabled(false);
+            SetApplicationTitle(SiteName->currentText() + " ADMiN by Kolvenbra");
+            if (NOOP->isChecked()) NOOPClick(NOOP);
+            if (!FTP->Connected()) PageControl1->setCurrentWidget(TabSheet1);
+        });
+}
+
+void TfrmMain::LoginCLick(QObject* Sender, TAutoOutLookItem*) {
+    LoginAction(Sender);
+}
+
+void TfrmMain::LogoffExecute(QObject*) {
+    underHourglass(
+        this, [&] { FTP->Disconnect(); },
+        [&] {
+            bbLogoff->setEnabled(false);
+            bbLogin->setEnabled(true);
+        });
+}
+
+void TfrmMain::LogoffClick(QObject* Sender, TAutoOutLookItem*) {
+    FTP->TimeOut = kBarLogoffTimeOut;
+    LogoffExecute(Sender);
+}

@@ -1,0 +1,19 @@
+#include "session/StatusLine.h"
+
+namespace {
+bool isBlankOrControl(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
+} // namespace
+
+std::string TrimStatus(std::string_view status) {
+    while (!status.empty() && isBlankOrControl(status.front()))
+        status.remove_prefix(1);
+    while (!status.empty() && isBlankOrControl(status.back()))
+        status.remove_suffix(1);
+    return std::string(status);
+}
+
+bool IsBareGoodbye(std::string_view trimmed) {
+    return trimmed == "221";
+}

@@ -1,0 +1,64 @@
+// Against a real FTP server: pyftpdlib on 127.0.0.1 with a temporary user and a SITE
+// handler that answers as glftpd does (bench/site_server.py).
+#include "SessionFixture.h"
+
+#include <QProcess>
+
+namespace {
+
+class SiteServer {
+public:
+    SiteServer() {
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start("/usr/bin/python3", {ZEFRUN_SOURCE_DIR "/bench/site_server.py", "--user", "zefrun",
+                                            "--password", "interop-pw", "--lines", "3"});
+    }
+    ~SiteServer() {
+        process_.terminate();
+        process_.waitForFinished();
+    }
+    // The port it listens on once it says so; 0 when it did not start.
+    int port() {
+        waitUntil([this] { return process_.canReadLine() || process_.state() == QProcess::NotRunning; },
+                  30000);
+        const QByteArray line = process_.readLine().trimmed();
+        return line.startsWith("PORT ") ? line.mid(5).toInt() : 0;
+    }
+
+private:
+    QProcess process_;
+};
+
+} // namespace
+
+using Interop = SessionTest;
+
+TEST_F(Interop, LoginSiteCommandAndLogoffAgainstPyftpdlib) {
+    SiteServer site;
+    const int port = site.port();
+    ASSERT_GT(port, 0) << "bench/site_server.py did not start (python3-pyftpdlib missing?)";
+    h->SiteName->setEditText("pyftpdlib");
+    h->FTP->Host = "127.0.0.1";
+    h->FTP->Port = port;
+    h->FTP->UserID = "zefrun";
+    h->FTP->Password = "interop-pw";
+
+    click(h->bbLogin);
+    ASSERT_EQ(state(), "ONLINE") << h.dialogs().errors().join("; ").toStdString();
+    const QStringList login = memo();
+    ASSERT_GE(login.size(), 5);
+    EXPECT_EQ(login[0], "220 zefrun.test (glFTPd 2.x Linux+TLS) ready.");
+    EXPECT_EQ(login[1], "USER zefrun");
+    EXPECT_TRUE(login[2].startsWith("331 "));
+    EXPECT_EQ(login[3], "PASS");
+    EXPECT_TRUE(login.last().startsWith("230 "));
+
+    typeCommand("WHO");
+    EXPECT_EQ(memo().mid(login.size()), (QStringList{"SITE WHO", "200- WHO line 1", "200- WHO line 2",
+                                                     "200- WHO line 3", "200-", "200 Command Successful."}));
+
+    click(h->bbLogoff);
+    EXPECT_EQ(state(), "OFFLiNE");
+    EXPECT_EQ(memo().mid(login.size() + 6), (QStringList{"QUIT", "221 Goodbye."}));
+    EXPECT_TRUE(h.dialogs().shown().empty());
+}
