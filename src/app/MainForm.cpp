@@ -11,6 +11,7 @@
 #include "platform/widgets/Anchors.h"
 #include "platform/widgets/FontSubstitutes.h"
 #include "platform/widgets/Memo.h"
+#include "profiles/SiteSecurity.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -184,6 +185,11 @@ void TfrmMain::CreateSiteInfoPage() {
     Label7 = label(page, "Label7", 16, 312, "- BETA RELEASE -");
     Label7->setFont(designFont("Lucida Console", 19, true));
     Label7->adjustSize();
+    // Right of the buttons, where the design left the page free.
+    Label8 = label(page, "Label8", 280, 8, "SECURITY");
+    Security = place<QComboBox>(page, "Security", 280, 24, 97, 21);
+    Security->addItems(SecurityNames());
+    ShowSecurity(Security, TFtpSecurity::Explicit);
 }
 
 void TfrmMain::CreateOutputPage() {
@@ -260,7 +266,7 @@ void TfrmMain::CreateMenus() {
 
 void TfrmMain::SetTabOrder() {
     QWidget* order[] = {bbLogin, Hostname, LoginName, Password, SiteName, bbNew,
-                        bbSave,  bbDelete, Port,      NOOP,     bbLogoff};
+                        bbSave,  bbDelete, Port,      NOOP,     bbLogoff, Security};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }

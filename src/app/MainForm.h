@@ -75,6 +75,8 @@ public:
     QCheckBox* NOOP = nullptr;
     QLabel* Label6 = nullptr;
     QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+    QComboBox* Security = nullptr; // "Security": how the site's connection is protected
 
     QGroupBox* GroupBox1 = nullptr;
     QComboBox* CommandText = nullptr;

@@ -7,6 +7,7 @@
 #include "platform/registry/RegIniFile.h"
 #include "platform/widgets/Win1252.h"
 #include "profiles/SiteKey.h"
+#include "profiles/SiteSecurity.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -70,16 +71,20 @@ void TfrmMain::WireProfiles() {
 
 void TfrmMain::SiteNameClick(QObject*) {
     fillSiteFields(*this, SiteKey(Sites(), toBytes(SiteName->currentText())));
+    ShowSecurity(Security, ReadSecurity(Sites(), toBytes(SiteName->currentText())));
     Hostname->setFocus();
 }
 
 void TfrmMain::SiteNameChange(QObject*) {
     const SiteKey site(Sites(), toBytes(SiteName->currentText()));
+    // First, so a value the program cannot use changes nothing.
+    LoadSecurityIntoClient(*this, toBytes(SiteName->currentText()));
     FTP->Host = site.ReadText(kHostName, "");
     FTP->Port = site.ReadInteger(kPort, kDefaultPortNumber);
     FTP->UserID = site.ReadText(kLogIn, "");
     FTP->Password = SAP.DecipherString(site.ReadText(kPassWord, ""));
     fillSiteFields(*this, site);
+    ShowSecurity(Security, ReadSecurity(Sites(), toBytes(SiteName->currentText())));
     bbLogin->setEnabled(true);
 }
 
@@ -88,6 +93,7 @@ void TfrmMain::bbNewClick(QObject*) {
     Port->clear();
     LoginName->clear();
     Password->clear();
+    ShowSecurity(Security, TFtpSecurity::Explicit);
     SiteName->setFocus();
 }
 
@@ -115,6 +121,7 @@ void TfrmMain::bbSaveClick(QObject*) {
     site.WriteText(kPort, textOf(Port));
     site.WriteText(kLogIn, textOf(LoginName));
     site.WriteText(kPassWord, SAP.EncipherString(textOf(Password)));
+    WriteSecurity(site, SecurityShown(Security));
     RefreshSiteList();
     SiteName->setFocus();
 }

@@ -1,0 +1,190 @@
+// Logging into TLS sites through the window: the certificate question on first use, the
+// pin stored and compared at later logins, a changed certificate, and plain old sites.
+#include "TlsWindow.h"
+#include "platform/ftp/NMFTP.h"
+#include "platform/registry/RegIniFile.h"
+
+#include <QCryptographicHash>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string pinOf(const QSslCertificate& certificate) {
+    return certificate.digest(QCryptographicHash::Sha256).toHex().toUpper().toStdString();
+}
+
+std::vector<ShownDialog> questions(FormHarness& h) {
+    std::vector<ShownDialog> found;
+    for (const auto& d : h.dialogs().shown())
+        if (d.kind == ShownDialog::Question) found.push_back(d);
+    return found;
+}
+
+// Ways an operator may have typed a pin in by hand.
+std::string asStored(const std::string& pin) {
+    return pin;
+}
+std::string lowerCase(const std::string& pin) {
+    return QByteArray::fromStdString(pin).toLower().toStdString();
+}
+std::string withColons(const std::string& pin) {
+    std::string out;
+    for (size_t i = 0; i < pin.size(); i += 2)
+        out += (i ? ":" : "") + pin.substr(i, 2);
+    return out;
+}
+
+} // namespace
+
+TEST(TlsLoginWindow, FirstLoginAsksAboutTheCertificateAndPinsIt) {
+    const struct {
+        const char* name;
+        const char* security;
+        QStringList start; // the memo's first lines
+    } cases[] = {
+        {"explicit",
+         "Explicit",
+         {"220 zefrun.test (glFTPd 2.x Linux+TLS) ready.", "AUTH TLS", "234 AUTH TLS successful.", "PBSZ 0",
+          "200 PBSZ 0 successful", "PROT P", "200 Protection set to Private", "USER bob"}},
+        {"implicit",
+         "Implicit",
+         {"220 zefrun.test (glFTPd 2.x Linux+TLS) ready.", "PBSZ 0", "200 PBSZ 0 successful", "PROT P",
+          "200 Protection set to Private", "USER bob"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TlsWindow w;
+        w.server.setImplicitTls(std::string(c.security) == "Implicit");
+        w.storeSite("tls", c.security);
+        w.pick("tls");
+        w.h.dialogs().answerQuestion(0);
+        w.click(w.h->bbLogin);
+        EXPECT_EQ(w.state(), "ONLINE");
+        EXPECT_EQ(w.memo().mid(0, c.start.size()), c.start);
+
+        const auto asked = questions(w.h);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].title, "Unknown certificate");
+        EXPECT_EQ(asked[0].buttons, (QStringList{"Trust", "Cancel"}));
+        const QSslCertificate& cert = w.identity.certificate;
+        for (const QString& part :
+             {QString("\"tls\""), QString("Subject: CN=zefrun.test, O=Zefrun tests"),
+              QString("Issuer: CN=zefrun.test, O=Zefrun tests"),
+              "Valid from: " + cert.effectiveDate().toUTC().toString("yyyy-MM-dd HH:mm:ss 'UTC'"),
+              "Valid until: " + cert.expiryDate().toUTC().toString("yyyy-MM-dd HH:mm:ss 'UTC'"),
+              "SHA-256 fingerprint: " + shownFingerprint(cert)})
+            EXPECT_TRUE(asked[0].text.contains(part)) << part.toStdString() << "\n"
+                                                      << asked[0].text.toStdString();
+        EXPECT_EQ(TlsWindow::stored("tls", "CertSHA256"), pinOf(cert));
+
+        // The next login compares silently.
+        w.click(w.h->bbLogoff);
+        ASSERT_EQ(w.state(), "OFFLiNE");
+        w.h.dialogs().clear();
+        w.click(w.h->bbLogin);
+        EXPECT_EQ(w.state(), "ONLINE");
+        EXPECT_TRUE(questions(w.h).empty());
+        EXPECT_EQ(w.server.connections(), 2);
+    }
+}
+
+TEST(TlsLoginWindow, CancelEndsTheLoginBeforeAnythingIsSent) {
+    TlsWindow w;
+    w.storeSite("tls", "Explicit");
+    w.pick("tls");
+    w.h.dialogs().answerQuestion(1);
+    w.click(w.h->bbLogin);
+    EXPECT_EQ(w.h.dialogs().errors(), QStringList{"Certificate not trusted."});
+    EXPECT_EQ(w.server.received(), std::vector<std::string>{"AUTH TLS"});
+    EXPECT_EQ(TlsWindow::stored("tls", "CertSHA256"), "<missing>");
+    EXPECT_EQ(w.state(), "OFFLiNE");
+    EXPECT_EQ(w.h->PageControl1->currentWidget(), w.h->TabSheet1);
+    EXPECT_FALSE(w.h->FTP->Connected());
+}
+
+TEST(TlsLoginWindow, PinnedCertificatePassesSilently) {
+    const struct {
+        const char* name;
+        std::string (*form)(const std::string& pin);
+    } forms[] = {
+        {"as stored", asStored},
+        {"lower case", lowerCase},
+        {"with colons", withColons},
+    };
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.name);
+        TlsWindow w;
+        const std::string pin = f.form(pinOf(w.identity.certificate));
+        w.storeSite("tls", "Explicit", pin);
+        w.pick("tls");
+        w.click(w.h->bbLogin);
+        EXPECT_EQ(w.state(), "ONLINE");
+        EXPECT_TRUE(w.h.dialogs().shown().empty());
+        EXPECT_EQ(TlsWindow::stored("tls", "CertSHA256"), pin);
+    }
+}
+
+TEST(TlsLoginWindow, ChangedCertificateNeedsAnExplicitTrust) {
+    const struct {
+        const char* name;
+        int answer;
+        bool online;
+    } cases[] = {
+        {"cancelled", 1, false},
+        {"closed without an answer", -1, false},
+        {"new certificate trusted", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TlsWindow w;
+        const TestIdentity before = w.identity;
+        w.storeSite("tls", "Explicit", pinOf(before.certificate));
+        w.showIdentity(selfSignedIdentity("zefrun.test"));
+        w.pick("tls");
+        if (c.answer >= 0) w.h.dialogs().answerQuestion(c.answer);
+        w.click(w.h->bbLogin);
+
+        const auto asked = questions(w.h);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].title, "Certificate changed");
+        EXPECT_EQ(asked[0].buttons, (QStringList{"Trust the new certificate", "Cancel"}));
+        EXPECT_TRUE(
+            asked[0].text.contains("Trusted SHA-256 fingerprint: " + shownFingerprint(before.certificate)));
+        EXPECT_TRUE(
+            asked[0].text.contains("Shown SHA-256 fingerprint: " + shownFingerprint(w.identity.certificate)));
+
+        EXPECT_EQ(w.state() == "ONLINE", c.online);
+        EXPECT_EQ(w.server.hasReceived("USER bob"), c.online);
+        EXPECT_EQ(TlsWindow::stored("tls", "CertSHA256"),
+                  pinOf(c.online ? w.identity.certificate : before.certificate));
+        EXPECT_EQ(w.h.dialogs().errors(), c.online ? QStringList() : QStringList{"Certificate not trusted."});
+    }
+}
+
+TEST(TlsLoginWindow, DeletedSiteIsTrustedForThisLoginOnly) {
+    TlsWindow w;
+    w.storeSite("gone", "Explicit");
+    w.pick("gone");
+    w.click(w.h->bbDelete);
+    w.h.dialogs().answerQuestion(0);
+    w.click(w.h->bbLogin);
+    EXPECT_EQ(w.state(), "ONLINE");
+    std::vector<std::string> names;
+    TRegIniFile("Kolvenbra\\SiTES").ReadSections(names);
+    EXPECT_TRUE(names.empty());
+}
+
+TEST(TlsLoginWindow, SiteSavedBeforeTlsLogsInPlainAsBefore) {
+    TlsWindow w;
+    w.storeSite("old", std::nullopt);
+    w.pick("old");
+    w.click(w.h->bbLogin);
+    EXPECT_EQ(w.state(), "ONLINE");
+    EXPECT_EQ(w.memo().mid(0, 2), (QStringList{"220 zefrun.test (glFTPd 2.x Linux+TLS) ready.", "USER bob"}));
+    EXPECT_EQ(w.server.receivedInClear(), (std::vector<std::string>{"USER bob", "PASS secret"}));
+    EXPECT_TRUE(w.h.dialogs().shown().empty());
+    EXPECT_EQ(TlsWindow::stored("old", "Security"), "<missing>");
+}
