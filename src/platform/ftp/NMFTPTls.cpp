@@ -46,6 +46,8 @@ void TNMFTP::Impl::startTls() {
     ssl->setPeerVerifyName(QString::fromLatin1(tlsHost.data(), qsizetype(tlsHost.size())));
     tlsPaused = false;
     tlsErrors.clear();
+    // Qt keeps the errors ignored at the last handshake; each one is asked about afresh.
+    ssl->ignoreSslErrors(QList<QSslError>());
     ssl->startClientEncryption();
 }
 

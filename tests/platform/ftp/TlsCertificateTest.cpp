@@ -121,3 +121,13 @@ TEST(TlsCertificate, FailureWhileAskingClosesTheConnection) {
     EXPECT_EQ(s.disconnects, 1);
     EXPECT_EQ(s.server.received(), Lines{"AUTH TLS"});
 }
+
+TEST(TlsCertificate, EveryLoginAsksAfresh) {
+    // What one login accepted must not pass unasked at the next, which may be another site's.
+    TlsSession s(TFtpSecurity::Explicit);
+    s.ftp->Connect();
+    s.ftp->Disconnect();
+    s.trust = false;
+    EXPECT_EQ(TlsSession::failureOf([&] { s.ftp->Connect(); }), "Certificate not trusted");
+    EXPECT_EQ(s.questions.size(), 2u);
+}
