@@ -1,6 +1,5 @@
 // TNMFTP's TLS: the handshake on the control connection, the certificate question, and
 // the clean close at logoff.
-#include "platform/dialogs/Application.h"
 #include "platform/ftp/NMFTPPrivate.h"
 
 #include <QSslSocket>
