@@ -1,6 +1,6 @@
 // Round trip of the FTP client: time per command for a SITE command sent N times.
 // Usage: ftp_roundtrip HOST PORT USER PASSWORD COMMAND N
-// Headless; compare with raw_client.py and lftp against the same server (compare_clients.sh).
+// Headless; compare with raw_client.py and lftp against the same server (compare_clients.py).
 #include "platform/ftp/NMFTP.h"
 
 #include <QCoreApplication>
