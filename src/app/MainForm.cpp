@@ -100,7 +100,11 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
 
 TfrmMain::~TfrmMain() {
     if (OnDestroy) RunGuarded([this] { OnDestroy(this); });
-    // The client's events may still fire while the widgets go; they check for themselves.
+    // Controls going away emit focus and change signals; no handler may run on a half
+    // destroyed window.
+    for (QWidget* w : findChildren<QWidget*>()) w->blockSignals(true);
+    for (QAction* a : findChildren<QAction*>()) a->blockSignals(true);
+    // The client's events may still fire while it closes; its handlers check for themselves.
     delete FTP;
     FTP = nullptr;
     delete SplashScreen;
