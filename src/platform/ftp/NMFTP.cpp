@@ -28,6 +28,11 @@ bool failsQuit(int code) {
 bool isClosingCode(int code) {
     return code == 421 || code == 426;
 }
+// A line break inside a line would send the rest as a command of its own, whose reply
+// then answers the command after it.
+bool holdsLineBreak(const std::string& line) {
+    return line.find_first_of("\r\n") != std::string::npos;
+}
 } // namespace
 
 TNMFTP::Impl::Impl(TNMFTP* owner) : q(owner), self(owner) {
@@ -113,6 +118,7 @@ std::string TNMFTP::ReplyText() const {
 
 void TNMFTP::Connect() {
     if (d->connected || d->connecting) return;
+    if (holdsLineBreak(UserID) || holdsLineBreak(Password)) throw EFTPError(kLineBreakInLogin);
     QPointer<TNMFTP> alive(this);
     d->connecting = true;
     auto done = qScopeGuard([&] {
@@ -167,6 +173,7 @@ void TNMFTP::RejectLogin(const std::string& text) {
 void TNMFTP::DoCommand(const std::string& line, const std::string& shown) {
     if (!d->connected || d->quitting) throw EFTPError(kNotConnected);
     if (d->securing) throw EFTPError(kNotSecuredYet);
+    if (holdsLineBreak(line)) throw EFTPError(kLineBreakInCommand);
     QPointer<TNMFTP> alive(this);
     const FtpReply reply = d->exchange(line, shown.empty() ? line : shown);
     if (!failsCommand(reply.code)) return;

@@ -43,11 +43,12 @@ public:
     // True while an operation is under way or a command waits its turn. Exchanges never
     // overlap on the wire: a command issued meanwhile is sent after the ones before it.
     bool Busy() const;
-    // Connect-and-log-in. Ignored while connected. Raises EFTPError with the failure text.
+    // Connect-and-log-in. Ignored while connected. Raises EFTPError with the failure text;
+    // a line break in UserID or Password fails it before anything is connected.
     void Connect();
     // Send-command: line without line end. shown, when given, is the status text echoed
     // in place of the line (the line sent is unchanged). Raises on a 400..599 reply
-    // unless OnFailure sets handled.
+    // unless OnFailure sets handled, and before anything is sent on a line break in line.
     void DoCommand(const std::string& line, const std::string& shown = std::string());
     // Disconnect: only while connected; sends QUIT, closes in any case, raises on 301..599.
     // Commands still waiting fail. The reply to QUIT is awaited for TimeOut at most

@@ -33,6 +33,8 @@ inline const char* const kDisconnected = "Disconnected";
 inline const char* const kClosedWhileWaiting = "Connection closed while waiting for the reply";
 inline const char* const kNotConnected = "Not connected";
 inline const char* const kNotSecuredYet = "Connection not secured yet";
+inline const char* const kLineBreakInLogin = "Line break in the login name or password";
+inline const char* const kLineBreakInCommand = "Line break in the command";
 } // namespace ftptext
 
 // One command and its reply.

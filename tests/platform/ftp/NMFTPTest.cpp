@@ -166,6 +166,26 @@ TEST(NMFTPLogin, PasswordNeverReachesAStatusText) {
     EXPECT_TRUE(s.server.hasReceived("PASS hunter2"));
 }
 
+TEST(NMFTPLogin, LineBreakInTheLoginIsRefusedBeforeConnecting) {
+    const struct {
+        std::string user, password;
+    } cases[] = {
+        {"bob\r\nSITE DELUSER joe", "secret"},
+        {"bob", "sec\nret"},
+        {"bob", "secret\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user + "/" + c.password);
+        Session s;
+        s.ftp->UserID = c.user;
+        s.ftp->Password = c.password;
+        EXPECT_EQ(Session::failureOf([&] { s.ftp->Connect(); }), "Line break in the login name or password");
+        EXPECT_FALSE(s.ftp->Connected());
+        EXPECT_EQ(s.server.connections(), 0);
+        EXPECT_TRUE(s.statuses.empty());
+    }
+}
+
 TEST(NMFTPConnect, FailuresBeforeTheLoginCarryTheirTexts) {
     QTcpServer closed; // a port known to be free: bound, then released
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
@@ -243,6 +263,22 @@ TEST(NMFTPCommand, EchoesTheLineThenEveryReplyLine) {
     EXPECT_EQ(s.ftp->ReplyNumber(), 200);
     EXPECT_EQ(s.ftp->ReplyText(), "200- SITE WHO");
     EXPECT_TRUE(s.failures.empty());
+}
+
+TEST(NMFTPCommand, LineBreakInACommandIsRefusedAndNothingSent) {
+    // A pasted block of lines would go out as several commands whose extra replies
+    // then answer the commands after them.
+    for (const std::string line : {"SITE WHO\nSITE NUKES", "SITE WHO\r\nSITE NUKES", "SITE WHO\r"}) {
+        SCOPED_TRACE(line);
+        Session s;
+        s.login();
+        EXPECT_EQ(Session::failureOf([&] { s.ftp->DoCommand(line); }), "Line break in the command");
+        EXPECT_TRUE(s.statuses.empty());
+        EXPECT_TRUE(s.failures.empty());
+        s.ftp->DoCommand("SITE IDLERS");
+        EXPECT_EQ(s.server.received(), (Lines{"USER bob", "PASS secret", "SITE IDLERS"}));
+        EXPECT_EQ(s.ftp->ReplyText(), "200- SITE IDLERS");
+    }
 }
 
 TEST(NMFTPCommand, ShownTextReplacesTheEchoOnly) {
