@@ -1,6 +1,5 @@
 // The group bar's published properties, as the settings store keeps them.
 #include "app/MainFormSettings.h"
-#include "platform/Exception.h"
 #include "platform/outlookbar/AutoOutLookBar.h"
 #include "platform/outlookbar/AutoOutLookStoredItem.h"
 #include "platform/streaming/ClassInfo.h"
@@ -36,13 +35,9 @@ void registerItem() {
         .integer(
             "SmallImage", [](Item& i) { return i.SmallImage(); },
             [](Item& i, int64_t v) { i.setSmallImage(int(v)); })
-        .reference(
+        .reference<TAutoOutLookStoredItem>(
             "StoredItem", [](Item& i) -> QObject* { return i.StoredItem(); },
-            [](Item& i, QObject* v) {
-                auto* stored = qobject_cast<TAutoOutLookStoredItem*>(v);
-                if (v && !stored) throw Exception("Invalid property value");
-                i.setStoredItem(stored);
-            })
+            [](Item& i, QObject* v) { i.setStoredItem(qobject_cast<TAutoOutLookStoredItem*>(v)); })
         .integer(
             "Tag", [](Item& i) { return i.Tag(); }, [](Item& i, int64_t v) { i.setTag(int(v)); })
         .Register();

@@ -277,6 +277,24 @@ TEST(MainWindowSettings, StoredLinesApplyToAnyComponentAndOnesThatDoNotFitAreTol
     EXPECT_EQ(stored(), before) << "the restore deletes nothing";
 }
 
+TEST(MainWindowSettings, AnItemBoundToAComponentThatIsNoStoredItemLeavesTheBarAsDesigned) {
+    FormHarness h(false);
+    const int designGroups = h->OutLookBar->groupCount();
+    const QString designCaption = h->OutLookBar->group(0)->Caption();
+    h.destroy();
+    TRegIniFile(kSettings).EraseSection("TfrmMain");
+    storeLines({"OutLookBar.Width=180", "OutLookBar.Groups<item(0)>.Caption='Mine'",
+                "OutLookBar.Groups<item(0)>.Items<item(0)>.StoredItem=Label7"});
+    h.create();
+    EXPECT_EQ(h->OutLookBar->Width(), 150);
+    ASSERT_EQ(h->OutLookBar->groupCount(), designGroups);
+    EXPECT_EQ(h->OutLookBar->group(0)->Caption(), designCaption);
+    EXPECT_TRUE(waitUntil([&] { return !h.dialogs().errors().isEmpty(); }));
+    EXPECT_EQ(h.dialogs().errors(),
+              QStringList{ErrorBoxText(
+                  "Error reading OutLookBar.Groups[0].Items[0].StoredItem: Invalid property value")});
+}
+
 TEST(MainWindowSettings, ASaveThatFailsAtCloseIsToldAndTriedAgainAtDestruction) {
     {
         FormHarness first;

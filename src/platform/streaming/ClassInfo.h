@@ -70,9 +70,11 @@ struct TPropInfo {
     std::function<std::vector<std::string>(void*)> GetList;
     std::function<void(void*, const std::vector<std::string>&)> SetList;
 
-    // Reference.
+    // Reference. Accepts, when set, tells the components the property can hold; the
+    // reader checks it before anything is applied.
     std::function<QObject*(void*)> GetRef;
     std::function<void(void*, QObject*)> SetRef;
+    std::function<bool(const QObject*)> Accepts;
 
     // Class: the held object of class ClassName is lent to fn; with write set, what fn
     // changed is stored back afterwards.
@@ -193,11 +195,14 @@ public:
         p.SetList = [put](void* o, const std::vector<std::string>& v) { put(self(o), v); };
         return *this;
     }
-    // get: (T&) -> QObject* (nullptr: none), put: (T&, QObject*).
-    template <class G, class S> TClassBuilder& reference(std::string name, G get, S put) {
+    // get: (T&) -> QObject* (nullptr: none), put: (T&, QObject*); put is handed only
+    // components of class R.
+    template <class R = QObject, class G, class S> TClassBuilder& reference(std::string name, G get, S put) {
         TPropInfo& p = add(std::move(name), TPropKind::Reference);
         p.GetRef = [get](void* o) -> QObject* { return get(self(o)); };
         p.SetRef = [put](void* o, QObject* v) { put(self(o), v); };
+        if constexpr (!std::is_same_v<R, QObject>)
+            p.Accepts = [](const QObject* c) { return dynamic_cast<const R*>(c) != nullptr; };
         return *this;
     }
     // A held object kept by value: get: (T&) -> N, put: (T&, const N&).

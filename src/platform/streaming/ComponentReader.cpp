@@ -122,7 +122,7 @@ private:
             QObject* target = nullptr;
             if (!sameText(v.text, "nil")) {
                 target = resolveComponent(root_, v.text);
-                if (!target) throw PropertyError{shown, kBadValue};
+                if (!target || (prop.Accepts && !prop.Accepts(target))) throw PropertyError{shown, kBadValue};
             }
             return [p, target](void* o) { p->SetRef(o, target); };
         }
