@@ -1,7 +1,9 @@
 // Start-up and shut-down order: the first activation and its delay, the close query.
-#include "app/SplashForm.h"
 #include "QtPrinting.h"
+#include "ScriptedFtpServer.h"
+#include "app/SplashForm.h"
 #include "form/FormHarness.h"
+#include "platform/ftp/NMFTP.h"
 #include "platform/registry/RegIniFile.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/widgets/TickCount.h"
@@ -9,6 +11,8 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -110,4 +114,27 @@ TEST(Startup, ACustomCommandOfAnotherTypeDoesNotStopTheSitesFromLoading) {
     // The error is told once the window is up.
     EXPECT_TRUE(waitUntil([&] { return script.errors().size() == 1; }));
     EXPECT_EQ(script.errors()[0], "Invalid data type for 'count'");
+}
+
+TEST(Shutdown, AFailedLogoffKeepsTheWindowOpenAndASecondCloseSucceeds) {
+    ScriptedFtpServer server;
+    server.on("QUIT", {"500 QUIT not understood.\r\n"});
+    FormHarness h;
+    h->FTP->Host = server.host();
+    h->FTP->Port = server.port();
+    h->FTP->UserID = "admin";
+    h->FTP->Password = "secret";
+    QTest::mouseClick(h->bbLogin, Qt::LeftButton);
+    ASSERT_TRUE(h->FTP->Connected());
+    for (int i = 0; i < 12; ++i)
+        h->CommandText->addItem(QString("cmd%1").arg(i));
+
+    EXPECT_FALSE(h.close());
+    EXPECT_EQ(h.dialogs().errors(), QStringList{"500 QUIT not understood."});
+    EXPECT_TRUE(h->isVisible());
+    EXPECT_FALSE(h->FTP->Connected());
+    EXPECT_EQ(h->CommandText->count(), 12) << "the close stopped before the history was cut";
+
+    EXPECT_TRUE(h.close());
+    EXPECT_EQ(h->CommandText->count(), 10);
 }
