@@ -25,9 +25,6 @@ bool failsCommand(int code) {
 bool failsQuit(int code) {
     return code >= 301 && code <= 599;
 }
-bool isClosingCode(int code) {
-    return code == 421 || code == 426;
-}
 // A line break inside a line would send the rest as a command of its own, whose reply
 // then answers the command after it.
 bool holdsLineBreak(const std::string& line) {
@@ -46,10 +43,7 @@ TNMFTP::Impl::~Impl() {
         if (!e->done) e->done = true, e->error = kClosedWhileWaiting;
     for (auto& e : queue)
         e->done = true, e->error = kClosedWhileWaiting;
-    socket->disconnect();
-    socket->abort();
-    // Deleting the socket inside one of its own signals would pull it from under Qt.
-    if (socketSignals > 0) socket.release()->deleteLater();
+    dropSocket();
 }
 
 TNMFTP::Impl::Wait TNMFTP::Impl::wait(const std::function<bool()>& done, int timeoutMs) {
@@ -132,7 +126,7 @@ void TNMFTP::Connect() {
     if (security == TFtpSecurity::Implicit) d->secure(TimeOut);
     const FtpReply greeting = d->await(greetingExchange);
     // A server that is going away says so in its greeting; logging in would be in vain.
-    if (isClosingCode(greeting.code)) RejectLogin(greeting.text);
+    if (ReplyFramer::isClosingCode(greeting.code)) RejectLogin(greeting.text);
     if (security != TFtpSecurity::None) SecureLogin(security);
     const std::string user = "USER " + UserID;
     FtpReply reply = d->exchange(user, user);

@@ -64,6 +64,8 @@ struct TNMFTP::Impl {
     QHostAddress resolve(const std::string& host, int timeoutMs);
     std::shared_ptr<FtpExchange> open(const QHostAddress& address, int port, int timeoutMs);
     void createSocket(bool tls = false);
+    // Closes and releases the socket, silently; later while one of its signals runs.
+    void dropSocket();
 
     // The wire (NMFTPWire.cpp).
     FtpReply exchange(const std::string& line, const std::string& shown);

@@ -50,6 +50,13 @@ void TNMFTP::Impl::createSocket(bool tls) {
     if (tls) wireTls(tlsSocket());
 }
 
+void TNMFTP::Impl::dropSocket() {
+    socket->disconnect();
+    socket->abort();
+    // Deleting the socket inside one of its own signals would pull it from under Qt.
+    if (socketSignals > 0) socket.release()->deleteLater();
+}
+
 QHostAddress TNMFTP::Impl::resolve(const std::string& host, int timeoutMs) {
     if (host.empty()) throw EFTPError(kNullRemoteAddress);
     const QString name = QString::fromLatin1(host.data(), qsizetype(host.size()));

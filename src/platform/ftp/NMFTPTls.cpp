@@ -22,10 +22,7 @@ void TNMFTP::Impl::useSocketFor(TFtpSecurity mode, const std::string& host) {
     securing = mode != TFtpSecurity::None;
     const bool tls = mode != TFtpSecurity::None;
     if ((tlsSocket() != nullptr) == tls) return;
-    socket->disconnect();
-    socket->abort();
-    // Deleting the socket inside one of its own signals would pull it from under Qt.
-    if (socketSignals > 0) socket.release()->deleteLater();
+    dropSocket();
     createSocket(tls);
 }
 

@@ -13,11 +13,6 @@ bool continuesReply(std::string_view line) {
     return (!line.empty() && line[0] == ' ') || (line.size() >= 4 && line[3] == '-');
 }
 
-// A server that is going away says so with these, even in the middle of another reply.
-bool isClosingCode(int code) {
-    return code == 421 || code == 426;
-}
-
 std::string withoutLineEnd(std::string_view line) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.remove_suffix(1);

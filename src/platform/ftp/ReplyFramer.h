@@ -36,6 +36,8 @@ public:
 
     // Reply code of one line: its leading digits, at most ten of them.
     static int codeOf(std::string_view line);
+    // A server that is going away says so with these, even in the middle of another reply.
+    static bool isClosingCode(int code) { return code == 421 || code == 426; }
 
 private:
     FramedLine take(std::size_t length, bool ended);
