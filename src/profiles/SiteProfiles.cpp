@@ -109,6 +109,12 @@ void TfrmMain::bbSaveClick(QObject*) {
         {LoginName->text().isEmpty(), "Duh! Enter a Login Name first..."},
         {Port->text().isEmpty(), "Duh! Enter the Port first..."},
         {Password->text().isEmpty(), "Duh! Enter the password first..."},
+        // Stored, such a character would come back as another one: a password would
+        // silently stop being the one typed.
+        {!isWin1252(SiteName->currentText()), "Duh! The SiteName holds a character that cannot be saved..."},
+        {!isWin1252(Hostname->text()), "Duh! The HostName holds a character that cannot be saved..."},
+        {!isWin1252(LoginName->text()), "Duh! The Login Name holds a character that cannot be saved..."},
+        {!isWin1252(Password->text()), "Duh! The password holds a character that cannot be saved..."},
     };
     for (const auto& check : checks) {
         if (check.refused) {

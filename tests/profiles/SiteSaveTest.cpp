@@ -175,8 +175,37 @@ TEST(SiteSave, NameTheStoreCannotHoldGivesItsErrorAndWritesNothing) {
     const auto before = storeContents();
     click(h->bbSave);
     ASSERT_EQ(h.dialogs().errors().size(), 1);
-    EXPECT_TRUE(h.dialogs().errors()[0].startsWith("Failed to create key")) << h.dialogs().errors()[0].toStdString();
+    EXPECT_TRUE(h.dialogs().errors()[0].startsWith("Failed to create key"))
+        << h.dialogs().errors()[0].toStdString();
     EXPECT_EQ(storeContents(), before);
     EXPECT_EQ(h->SiteName->count(), 0);
     EXPECT_EQ(h->SiteName->currentText(), tooLong);
+}
+
+TEST(SiteSave, TextTheStoreCannotHoldIsRefusedNotChanged) {
+    // Windows-1252 has no "ł": stored, it would come back as "?", and a password would
+    // silently become another one.
+    const QString kNotStorable = QString::fromUtf8("pł");
+    const struct {
+        SiteFields typed;
+        const char* message;
+    } cases[] = {
+        {{kNotStorable, "h", "op", "21", "pw"},
+         "Duh! The SiteName holds a character that cannot be saved..."},
+        {{"s", kNotStorable, "op", "21", "pw"},
+         "Duh! The HostName holds a character that cannot be saved..."},
+        {{"s", "h", kNotStorable, "21", "pw"},
+         "Duh! The Login Name holds a character that cannot be saved..."},
+        {{"s", "h", "op", "21", kNotStorable}, "Duh! The password holds a character that cannot be saved..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        FormHarness h;
+        typeSite(h.form(), c.typed);
+        const auto before = storeContents();
+        click(h->bbSave);
+        EXPECT_EQ(h.dialogs().messages(), QStringList{c.message});
+        EXPECT_EQ(storeContents(), before);
+        EXPECT_EQ(h->Password->text(), c.typed.password);
+    }
 }
