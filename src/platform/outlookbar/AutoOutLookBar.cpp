@@ -120,7 +120,9 @@ void TAutoOutLookBar::moveGroup(int from, int to) {
 }
 
 bool TAutoOutLookBar::contains(const TAutoOutLookItem* item) const {
-    return item && indexOf(item->Group()) >= 0 && item->Group()->indexOf(item) >= 0;
+    // Compared by address only: the item may already have been freed.
+    return std::any_of(groups_.begin(), groups_.end(),
+                       [item](const auto& group) { return item && group->indexOf(item) >= 0; });
 }
 
 int TAutoOutLookBar::ActiveGroupIndex() const {

@@ -40,7 +40,7 @@ public:
     void removeGroup(TAutoOutLookGroup* group);
     void clearGroups();
     void moveGroup(int from, int to);
-    // True while item belongs to one of the bar's groups.
+    // True while item belongs to one of the bar's groups; safe for an item already freed.
     bool contains(const TAutoOutLookItem* item) const;
 
     // The open group. Kept as set while the bar has no group, so it may be set before
