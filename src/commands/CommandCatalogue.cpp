@@ -1,7 +1,5 @@
 #include "commands/CommandCatalogue.h"
 
-#include <cstring>
-
 namespace {
 
 const unsigned A1 = 1u << 0, A2 = 1u << 1, A3 = 1u << 2;
@@ -111,10 +109,4 @@ const std::vector<const char*>& CatalogueCategories() {
 const std::vector<CatalogueGroup>& FirstStartGroups() {
     static const std::vector<CatalogueGroup> groups = firstStartGroups();
     return groups;
-}
-
-const CatalogueEntry* FindCatalogueEntry(const char* name) {
-    for (const auto& entry : kEntries)
-        if (std::strcmp(entry.name, name) == 0) return &entry;
-    return nullptr;
 }

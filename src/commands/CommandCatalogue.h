@@ -38,5 +38,3 @@ const std::vector<CatalogueEntry>& CatalogueEntries();
 const std::vector<const char*>& CatalogueCategories();
 // The six groups of a first start; the last, "All Commands", holds the items of the others.
 const std::vector<CatalogueGroup>& FirstStartGroups();
-// nullptr when there is no such entry.
-const CatalogueEntry* FindCatalogueEntry(const char* name);

@@ -30,8 +30,6 @@ public:
 
     // Rebuilds the built-in part for a click over item (when not null) or else over group.
     void Prepare(TAutoOutLookBar* bar, TAutoOutLookGroup* group, TAutoOutLookItem* item);
-    // The actions Prepare put in, separators included, in menu order.
-    QList<QAction*> builtInActions() const { return builtIn_; }
 
     // One built-in command of the menu's table.
     struct Entry;
