@@ -174,5 +174,4 @@ private:
     bool FActivated = false;
     std::unique_ptr<TRegIniFile> RegAccess;
     TSplashScreen* SplashScreen = nullptr;
-    bool selfChange_ = false; // the program is setting SiteName's text itself
 };

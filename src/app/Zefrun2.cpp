@@ -1,7 +1,10 @@
 // Zefrun's entry: splash first, then the main window.
 #include "app/MainForm.h"
 #include "app/SplashForm.h"
+#include "platform/dialogs/Application.h"
 #include "platform/dialogs/TApplication.h"
+
+#include <memory>
 
 int main(int argc, char** argv) {
     TApplication app(argc, argv);
@@ -12,9 +15,17 @@ int main(int argc, char** argv) {
     splash->repaint();
     QApplication::processEvents();
 
-    TfrmMain frmMain;
-    frmMain.setSplash(splash);
-    frmMain.show();
-    frmMain.activateWindow();
+    // A store that cannot be read stops the start with its error, as a box, not a crash.
+    std::unique_ptr<TfrmMain> frmMain;
+    try {
+        frmMain = std::make_unique<TfrmMain>();
+    } catch (const std::exception& error) {
+        delete splash;
+        ShowException(error);
+        return 1;
+    }
+    frmMain->setSplash(splash);
+    frmMain->show();
+    frmMain->activateWindow();
     return app.exec();
 }
