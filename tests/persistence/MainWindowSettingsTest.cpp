@@ -197,6 +197,16 @@ TEST(MainWindowSettings, ARestartShowsWhatTheUserLeft) {
     ASSERT_TRUE(h.close());
     const Lines lines = stored();
     EXPECT_EQ(value(lines, "Memo.Color"), "clYellow");
+    // The history follows the command line's width, the pane's colour comes before its font.
+    Lines tail = {"CommandText.Width"};
+    for (int n = 0; n < 5; ++n)
+        tail.push_back("CommandText.Items.Strings(" + std::to_string(n) + ")");
+    tail.push_back("Memo.Color");
+    const Lines memoFont = fontNames("Memo.Font.");
+    tail.insert(tail.end(), memoFont.begin(), memoFont.end());
+    const Lines all = names(lines);
+    ASSERT_GE(all.size(), tail.size());
+    EXPECT_EQ(Lines(all.end() - std::ptrdiff_t(tail.size()), all.end()), tail);
     // The long line takes an empty entry and one per piece.
     EXPECT_EQ(value(lines, "CommandText.Items.Strings(1)"), "");
     EXPECT_EQ(value(lines, "CommandText.Items.Strings(3)"), "'xxxxxxxxxxxxxxxxxxxx \"done\"'");
