@@ -15,13 +15,19 @@ namespace {
 const char* const kSitePrefix = "SITE ";
 
 // Hands the combo box's typed characters to the key-press handler before the combo
-// box sees them, and keeps the wheel from choosing (and so sending) an entry.
+// box sees them, and keeps the wheel from choosing (and so sending) an entry. Enter in
+// the open list chooses only an entry the operator highlighted; otherwise it closes the
+// list and is the line's own Enter, so no entry is sent that was not picked.
 class CommandLineEvents : public QObject {
 public:
     CommandLineEvents(QComboBox* combo, std::function<void(char&)> keyPress)
-        : QObject(combo), combo_(combo), keyPress_(std::move(keyPress)) {}
+        : QObject(combo), combo_(combo), keyPress_(std::move(keyPress)) {
+        combo->installEventFilter(this);
+        combo->view()->installEventFilter(this);
+    }
 
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == combo_->view()) return listEvent(event);
         if (event->type() == QEvent::Wheel) return !combo_->view()->isVisible();
         if (event->type() != QEvent::KeyPress) return false;
         const std::string typed = toBytes(static_cast<QKeyEvent*>(event)->text());
@@ -32,6 +38,28 @@ public:
     }
 
 private:
+    // The list takes Enter as early as the shortcut check; both steps are taken here
+    // while the list is open and nothing in it is highlighted.
+    bool listEvent(QEvent* event) {
+        const bool enter = (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+                           isEnter(static_cast<QKeyEvent*>(event)->key());
+        if (!enter || !combo_->view()->isVisible() || highlighted()) return false;
+        event->accept();
+        if (event->type() == QEvent::ShortcutOverride) return true;
+        combo_->hidePopup();
+        char key = '\r';
+        RunGuarded([&] { keyPress_(key); });
+        return true;
+    }
+
+    static bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+    // The list opens with its first entry current but not highlighted.
+    bool highlighted() const {
+        const QModelIndex current = combo_->view()->currentIndex();
+        return current.isValid() && combo_->view()->selectionModel()->isSelected(current);
+    }
+
     QComboBox* combo_;
     std::function<void(char&)> keyPress_;
 };
@@ -46,8 +74,7 @@ void clearField(QComboBox* combo) {
 void TfrmMain::WireCommands() {
     // Only what the operator typed is sent: no completion from the history.
     CommandText->setCompleter(nullptr);
-    CommandText->installEventFilter(
-        new CommandLineEvents(CommandText, [this](char& key) { CommandTextKeyPress(CommandText, key); }));
+    new CommandLineEvents(CommandText, [this](char& key) { CommandTextKeyPress(CommandText, key); });
     connect(CommandText, &QComboBox::activated, this,
             [this] { RunGuarded([this] { CommandTextClick(CommandText); }); });
 }

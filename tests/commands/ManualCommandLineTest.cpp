@@ -10,7 +10,7 @@
 namespace {
 
 struct Step {
-    enum Kind { Type, Enter, Down, Pick, Wheel, Restart } kind;
+    enum Kind { Type, Enter, Down, Open, Hover, Pick, Wheel, Restart } kind;
     const char* text = "";
 };
 
@@ -34,6 +34,10 @@ Step type(const char* text) {
 }
 Step pick(const char* text) {
     return {Step::Pick, text};
+}
+const Step openList{Step::Open};
+Step hover(const char* text) {
+    return {Step::Hover, text};
 }
 
 QStringList numbered(int count) {
@@ -71,6 +75,31 @@ const LineCase kCases[] = {
      {"SITE who"},
      {"who", "x"},
      ""},
+    {"Enter in the open list sends the typed line",
+     true,
+     {"a", "b"},
+     {},
+     {type("who"), openList, enter},
+     {"SITE who"},
+     {"a", "b", "who"},
+     ""},
+    {"Enter on an entry highlighted in the open list chooses it",
+     true,
+     {"a", "b"},
+     {},
+     {type("who"), openList, hover("b"), enter},
+     {"SITE b"},
+     {"a", "b"},
+     ""},
+    {"Enter in the open list while not connected",
+     false,
+     {"a"},
+     {},
+     {type("who"), openList, enter},
+     {},
+     {"a"},
+     "who",
+     1},
     {"the wheel chooses nothing", true, {"who", "x"}, {}, {{Step::Wheel}}, {}, {"who", "x"}, ""},
     {"no completion from the history",
      true,
@@ -167,6 +196,13 @@ protected:
         return items;
     }
 
+    // The centre of the entry's row in the open list.
+    QPoint rowCentre(const char* text) {
+        const int row = line()->findText(text, Qt::MatchExactly);
+        EXPECT_GE(row, 0) << text;
+        return line()->view()->visualRect(line()->model()->index(row, 0)).center();
+    }
+
     void run(const Step& step, bool connected) {
         switch (step.kind) {
         case Step::Type:
@@ -174,7 +210,9 @@ protected:
             QTest::keyClicks(line(), step.text);
             break;
         case Step::Enter:
-            QTest::keyClick(line(), Qt::Key_Return);
+            // With the list open the keyboard goes to the list.
+            QTest::keyClick(line()->view()->isVisible() ? static_cast<QWidget*>(line()->view()) : line(),
+                            Qt::Key_Return);
             break;
         case Step::Down:
             line()->setFocus();
@@ -187,16 +225,19 @@ protected:
             QApplication::sendEvent(line(), &wheel);
             break;
         }
-        case Step::Pick: {
+        case Step::Open: {
             line()->showPopup();
             QAbstractItemView* view = line()->view();
             ASSERT_TRUE(waitUntil([view] { return view->isVisible(); }));
-            const int row = line()->findText(step.text, Qt::MatchExactly);
-            ASSERT_GE(row, 0);
-            const QRect r = view->visualRect(line()->model()->index(row, 0));
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
             break;
         }
+        case Step::Hover:
+            QTest::mouseMove(line()->view()->viewport(), rowCentre(step.text));
+            break;
+        case Step::Pick:
+            run(openList, connected);
+            QTest::mouseClick(line()->view()->viewport(), Qt::LeftButton, {}, rowCentre(step.text));
+            break;
         case Step::Restart:
             h.recreate();
             if (connected) logIn();
@@ -239,6 +280,7 @@ TEST_F(ManualCommandLine, EdgeCases) {
         EXPECT_EQ(history(), c.historyAfter);
         EXPECT_EQ(line()->currentText(), c.field);
         EXPECT_EQ(h.dialogs().messages().count(kNotConnected), c.notices);
+        EXPECT_FALSE(line()->view()->isVisible());
         if (h->FTP->Connected()) h->FTP->Disconnect();
     }
 }
