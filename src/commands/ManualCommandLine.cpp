@@ -21,14 +21,16 @@ const char* const kSitePrefix = "SITE ";
 class CommandLineEvents : public QObject {
 public:
     CommandLineEvents(QComboBox* combo, std::function<void(char&)> keyPress)
-        : QObject(combo), combo_(combo), keyPress_(std::move(keyPress)) {
+        : QObject(combo), combo_(combo), view_(combo->view()), keyPress_(std::move(keyPress)) {
         combo->installEventFilter(this);
-        combo->view()->installEventFilter(this);
+        view_->installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == combo_->view()) return listEvent(event);
-        if (event->type() == QEvent::Wheel) return !combo_->view()->isVisible();
+        // Compared with the view kept, never asked of the combo box: events still arrive
+        // while it is being destroyed.
+        if (watched == view_) return listEvent(event);
+        if (event->type() == QEvent::Wheel) return !view_->isVisible();
         if (event->type() != QEvent::KeyPress) return false;
         const std::string typed = toBytes(static_cast<QKeyEvent*>(event)->text());
         if (typed.empty()) return false;
@@ -43,7 +45,7 @@ private:
     bool listEvent(QEvent* event) {
         const bool enter = (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
                            isEnter(static_cast<QKeyEvent*>(event)->key());
-        if (!enter || !combo_->view()->isVisible() || highlighted()) return false;
+        if (!enter || !view_->isVisible() || highlighted()) return false;
         event->accept();
         if (event->type() == QEvent::ShortcutOverride) return true;
         combo_->hidePopup();
@@ -56,11 +58,12 @@ private:
 
     // The list opens with its first entry current but not highlighted.
     bool highlighted() const {
-        const QModelIndex current = combo_->view()->currentIndex();
-        return current.isValid() && combo_->view()->selectionModel()->isSelected(current);
+        const QModelIndex current = view_->currentIndex();
+        return current.isValid() && view_->selectionModel()->isSelected(current);
     }
 
     QComboBox* combo_;
+    QAbstractItemView* view_; // the combo box's list
     std::function<void(char&)> keyPress_;
 };
 
