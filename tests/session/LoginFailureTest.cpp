@@ -38,12 +38,13 @@ TEST_F(LoginFailure, ConnectFailuresLeaveThePanelsAndShowTheirText) {
         std::string host;
         int port;
         QString error;
+        int timeOut = 20000; // generous, so a slow resolver under load is not taken for a time-out
     } cases[] = {
         {"no host set", "", 21, "Null Remote Address."},
         {"host not found", "nonexistent.invalid", 21, "Null Remote Address."},
         {"connection refused", "127.0.0.1", refusedPort, "Connection Failed."},
         {"port out of range", "127.0.0.1", 65536 + 21, "Connection Failed."},
-        {"not set up in time", "127.0.0.1", full.serverPort(), "Connection Timed out."},
+        {"not set up in time", "127.0.0.1", full.serverPort(), "Connection Timed out.", 300},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -52,7 +53,7 @@ TEST_F(LoginFailure, ConnectFailuresLeaveThePanelsAndShowTheirText) {
         pointAtServer("glftpd");
         h->FTP->Host = c.host;
         h->FTP->Port = c.port;
-        h->FTP->TimeOut = 300;
+        h->FTP->TimeOut = c.timeOut;
         click(h->bbLogin);
         expectFailedLogin(c.error);
         EXPECT_EQ(state(), "OFFLINE");

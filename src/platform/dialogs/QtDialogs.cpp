@@ -53,7 +53,10 @@ QString QtDialogs::InputBox(const QString& title, const QString& prompt, bool ma
     auto* field = new QLineEdit(&dialog);
     field->setObjectName("InputBoxField");
     field->setMaxLength(255);
-    if (masked) field->setEchoMode(QLineEdit::Password);
+    if (masked) {
+        field->setEchoMode(QLineEdit::Password);
+        field->setStyleSheet("lineedit-password-character: 42"); // "*", not the style's bullet
+    }
     layout->addWidget(field);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
