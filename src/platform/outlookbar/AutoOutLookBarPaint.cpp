@@ -21,6 +21,7 @@ QColor overlay(bool light, int alpha) {
 
 void TAutoOutLookBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    if (!painter.isActive()) return; // nothing to paint on, e.g. while the bar has no size
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), color_);
     const TAutoOutLookGroup* open = ActiveGroup();
