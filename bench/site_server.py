@@ -4,8 +4,10 @@
 pyftpdlib with one temporary user and a SITE handler that answers every SITE command
 as glftpd does: "200-" body lines, a bare "200-", then "200 Command Successful.".
 Listens on 127.0.0.1; prints "PORT <n>" on stdout once it accepts connections.
+With --cert it speaks FTPS (explicit AUTH TLS) and refuses a plain login, and writes
+every command it receives to stderr as "COMMAND TLS|CLEAR <command>".
 
-    site_server.py --user bob --password secret [--port 0] [--lines 5]
+    site_server.py --user bob --password secret [--port 0] [--lines 5] [--cert server.pem]
 """
 import argparse
 import logging
@@ -17,21 +19,29 @@ from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 
 
-class SiteHandler(FTPHandler):
-    banner = "zefrun.test (glFTPd 2.x Linux+TLS) ready."
-    body_lines = 5
+def site_handler(base):
+    class SiteHandler(base):
+        banner = "zefrun.test (glFTPd 2.x Linux+TLS) ready."
+        body_lines = 5
+        log_commands = False
 
-    def pre_process_command(self, line, cmd, arg):
-        if cmd == "SITE" and self.authenticated:
-            self.answer_site(arg)
-            return
-        super().pre_process_command(line, cmd, arg)
+        def pre_process_command(self, line, cmd, arg):
+            if self.log_commands:
+                secure = "TLS" if getattr(self, "_ssl_established", False) else "CLEAR"
+                sys.stderr.write("COMMAND %s %s\n" % (secure, cmd))
+                sys.stderr.flush()
+            if cmd == "SITE" and self.authenticated:
+                self.answer_site(arg)
+                return
+            super().pre_process_command(line, cmd, arg)
 
-    def answer_site(self, arg):
-        words = arg.split(" ")
-        body = "".join("200- %s line %d\r\n" % (words[0].upper(), n + 1) for n in range(self.body_lines))
-        self.push(body + "200-\r\n")
-        self.respond("200 Command Successful.")
+        def answer_site(self, arg):
+            words = arg.split(" ")
+            body = "".join("200- %s line %d\r\n" % (words[0].upper(), n + 1) for n in range(self.body_lines))
+            self.push(body + "200-\r\n")
+            self.respond("200 Command Successful.")
+
+    return SiteHandler
 
 
 def main():
@@ -40,15 +50,26 @@ def main():
     parser.add_argument("--user", required=True)
     parser.add_argument("--password", required=True)
     parser.add_argument("--lines", type=int, default=5, help="body lines of each SITE reply")
+    parser.add_argument("--cert", help="PEM file holding the certificate and its key: serve FTPS")
     args = parser.parse_args()
+
+    if args.cert:
+        from pyftpdlib.handlers import TLS_FTPHandler
+
+        handler = site_handler(TLS_FTPHandler)
+        handler.certfile = args.cert
+        handler.tls_control_required = True
+        handler.log_commands = True
+    else:
+        handler = site_handler(FTPHandler)
 
     logging.basicConfig(level=logging.WARNING)
     with tempfile.TemporaryDirectory() as home:
         authorizer = DummyAuthorizer()
         authorizer.add_user(args.user, args.password, home, perm="elr")
-        SiteHandler.authorizer = authorizer
-        SiteHandler.body_lines = args.lines
-        server = FTPServer(("127.0.0.1", args.port), SiteHandler)
+        handler.authorizer = authorizer
+        handler.body_lines = args.lines
+        server = FTPServer(("127.0.0.1", args.port), handler)
         print("PORT %d" % server.address[1], flush=True)
         try:
             server.serve_forever(handle_exit=True)

@@ -24,8 +24,9 @@ public:
         if (!pem.open(QIODevice::WriteOnly)) return;
         pem.write(identity.certificate.toPem() + identity.key.toPem());
         pem.close();
-        process_.start("/usr/bin/python3", {ZEFRUN_TESTDATA_DIR "/tls_site_server.py", "--user", "bob",
-                                            "--password", "secret", "--cert", pem.fileName()});
+        process_.start("/usr/bin/python3",
+                       {ZEFRUN_SOURCE_DIR "/bench/site_server.py", "--lines", "3", "--user", "bob",
+                        "--password", "secret", "--cert", pem.fileName()});
         waitUntil([this] { return process_.canReadLine() || process_.state() == QProcess::NotRunning; },
                   30000);
         const QByteArray line = process_.readLine().trimmed();
