@@ -64,7 +64,10 @@ TEST(SiteSave, CompleteSiteIsStoredAndListed) {
     EXPECT_TRUE(h->Hostname->text().isEmpty());
 }
 
-TEST(SiteSave, FirstEmptyFieldStopsTheSaveWithItsMessage) {
+TEST(SiteSave, ARefusedSaveShowsItsMessageAndWritesNothing) {
+    // Windows-1252 has no "ł": stored, it would come back as "?", and a password would
+    // silently become another one.
+    const QString kNotStorable = QString::fromUtf8("pł");
     const struct {
         SiteFields typed;
         const char* message;
@@ -76,6 +79,13 @@ TEST(SiteSave, FirstEmptyFieldStopsTheSaveWithItsMessage) {
         {{"s", "h", "op"}, "Duh! Enter the Port first..."},
         {{"s", "h", "op", "21"}, "Duh! Enter the password first..."},
         {{"", "h", "op", "21", "pw"}, "Duh! Enter a SiteName first..."},
+        {{kNotStorable, "h", "op", "21", "pw"},
+         "Duh! The SiteName holds a character that cannot be saved..."},
+        {{"s", kNotStorable, "op", "21", "pw"},
+         "Duh! The HostName holds a character that cannot be saved..."},
+        {{"s", "h", kNotStorable, "21", "pw"},
+         "Duh! The Login Name holds a character that cannot be saved..."},
+        {{"s", "h", "op", "21", kNotStorable}, "Duh! The password holds a character that cannot be saved..."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -180,32 +190,4 @@ TEST(SiteSave, NameTheStoreCannotHoldGivesItsErrorAndWritesNothing) {
     EXPECT_EQ(storeContents(), before);
     EXPECT_EQ(h->SiteName->count(), 0);
     EXPECT_EQ(h->SiteName->currentText(), tooLong);
-}
-
-TEST(SiteSave, TextTheStoreCannotHoldIsRefusedNotChanged) {
-    // Windows-1252 has no "ł": stored, it would come back as "?", and a password would
-    // silently become another one.
-    const QString kNotStorable = QString::fromUtf8("pł");
-    const struct {
-        SiteFields typed;
-        const char* message;
-    } cases[] = {
-        {{kNotStorable, "h", "op", "21", "pw"},
-         "Duh! The SiteName holds a character that cannot be saved..."},
-        {{"s", kNotStorable, "op", "21", "pw"},
-         "Duh! The HostName holds a character that cannot be saved..."},
-        {{"s", "h", kNotStorable, "21", "pw"},
-         "Duh! The Login Name holds a character that cannot be saved..."},
-        {{"s", "h", "op", "21", kNotStorable}, "Duh! The password holds a character that cannot be saved..."},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.message);
-        FormHarness h;
-        typeSite(h.form(), c.typed);
-        const auto before = storeContents();
-        click(h->bbSave);
-        EXPECT_EQ(h.dialogs().messages(), QStringList{c.message});
-        EXPECT_EQ(storeContents(), before);
-        EXPECT_EQ(h->Password->text(), c.typed.password);
-    }
 }
