@@ -231,13 +231,16 @@ TEST_F(Store, TwoCollectionsOfOneComponent) {
 
 TEST_F(Store, IniModeQuotesValuesAndKeepsDataBlocksInTheSideFile) {
     const Lines props = {"Text", "Blob", "Shape"};
-    {
-        StoreFixture f(props);
+    auto loadInIniMode = [](StoreFixture& f) {
         f.store->UseRegistry = false;
         f.store->IniFileName = "settings.ini";
         f.store->BinaryFileName = "settings.bin";
         f.store->IniSection = "Window";
         f.store->Loaded();
+    };
+    {
+        StoreFixture f(props);
+        loadInIniMode(f);
         f.g->Text = "it's";
         f.g->Blob = std::string(40, '\x5A');
         f.g->Shape = {2, clRed};
@@ -258,11 +261,7 @@ TEST_F(Store, IniModeQuotesValuesAndKeepsDataBlocksInTheSideFile) {
     EXPECT_EQ(fileText(dir + "/settings.bin"), "[frmTest.G.Blob]\nI0=" + hex + "\nI1=5A5A5A5A5A5A5A5A\n");
 
     StoreFixture f(props);
-    f.store->UseRegistry = false;
-    f.store->IniFileName = "settings.ini";
-    f.store->BinaryFileName = "settings.bin";
-    f.store->IniSection = "Window";
-    f.store->Loaded();
+    loadInIniMode(f);
     pumpEvents();
     EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join("\n").toStdString();
     EXPECT_EQ(f.g->Text, "it's");
