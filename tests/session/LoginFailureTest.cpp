@@ -1,4 +1,5 @@
 // Logins that do not get through: each connect failure text, and a rejected login.
+#include "FullListener.h"
 #include "SessionFixture.h"
 
 #include <QTcpServer>
@@ -24,14 +25,8 @@ TEST_F(LoginFailure, ConnectFailuresLeaveThePanelsAndShowTheirText) {
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
     const int refusedPort = closed.serverPort();
     closed.close();
-    // A listener with a full queue that accepts nothing never completes a handshake.
-    QTcpServer full;
-    full.setListenBacklogSize(0);
-    ASSERT_TRUE(full.listen(QHostAddress::LocalHost, 0));
-    full.pauseAccepting();
-    QTcpSocket filler;
-    filler.connectToHost(QHostAddress::LocalHost, full.serverPort());
-    ASSERT_TRUE(waitUntil([&] { return filler.state() == QAbstractSocket::ConnectedState; }));
+    FullListener full;
+    ASSERT_TRUE(full.ready());
 
     const struct {
         const char* name;
@@ -44,7 +39,7 @@ TEST_F(LoginFailure, ConnectFailuresLeaveThePanelsAndShowTheirText) {
         {"host not found", "nonexistent.invalid", 21, "Null Remote Address."},
         {"connection refused", "127.0.0.1", refusedPort, "Connection Failed."},
         {"port out of range", "127.0.0.1", 65536 + 21, "Connection Failed."},
-        {"not set up in time", "127.0.0.1", full.serverPort(), "Connection Timed out.", 300},
+        {"not set up in time", "127.0.0.1", full.port(), "Connection Timed out.", 300},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 // TNMFTP against the scripted server on 127.0.0.1: login, commands, failures, logoff,
 // and the guarantees around nested and unanswered exchanges.
+#include "FullListener.h"
 #include "platform/ftp/NMFTP.h"
 #include "ScriptedFtpServer.h"
 #include "WaitUntil.h"
@@ -228,17 +229,10 @@ TEST(NMFTPConnect, NamesAreLookedUp) {
 }
 
 TEST(NMFTPConnect, ConnectionThatIsNeverSetUpTimesOut) {
-    // A listener whose queue is full and which accepts nothing drops further handshakes,
-    // so the connection stays half open until the client gives up.
-    QTcpServer full;
-    full.setListenBacklogSize(0);
-    ASSERT_TRUE(full.listen(QHostAddress::LocalHost, 0));
-    full.pauseAccepting();
-    QTcpSocket filler;
-    filler.connectToHost(QHostAddress::LocalHost, full.serverPort());
-    ASSERT_TRUE(waitUntil([&] { return filler.state() == QAbstractSocket::ConnectedState; }));
+    FullListener full;
+    ASSERT_TRUE(full.ready());
     Session s;
-    s.ftp->Port = full.serverPort();
+    s.ftp->Port = full.port();
     s.ftp->TimeOut = 300;
     EXPECT_EQ(Session::failureOf([&] { s.ftp->Connect(); }), "Connection Timed out");
     EXPECT_FALSE(s.ftp->Connected());
