@@ -1,8 +1,7 @@
 // TNMFTP against the scripted server on 127.0.0.1: login, commands, failures, logoff,
 // and the guarantees around nested and unanswered exchanges.
 #include "FullListener.h"
-#include "platform/ftp/NMFTP.h"
-#include "ScriptedFtpServer.h"
+#include "RecordingClient.h"
 #include "WaitUntil.h"
 
 #include <QTcpServer>
@@ -15,38 +14,15 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-const Lines kGreeting = {"220 zefrun.test (glFTPd 2.x Linux+TLS) ready.\r\n"};
-const Lines kLogin = {
-    "220 zefrun.test (glFTPd 2.x Linux+TLS) ready.\r\n",
-    "USER bob",
-    "331 Password required for bob.\r\n",
-    "PASS ",
-    "230-Welcome to zefrun.test\r\n",
-    "230- glFTPd scripted for tests\r\n",
-    "230 User logged in.\r\n",
-};
+const Lines kLogin = concat({kGreeting, kUserPass});
 const Lines kLogoff = {"QUIT", "221- Goodbye\r\n", "221\r\n"};
 
-// A client wired to a scripted server, recording every event.
-struct Session {
-    ScriptedFtpServer server;
-    std::unique_ptr<TNMFTP> ftp = std::make_unique<TNMFTP>();
-    Lines statuses;
-    int connects = 0;
-    int disconnects = 0;
+// The client, recording command failures too.
+struct Session : RecordingClient {
     std::vector<int> failures;
     bool handleFailures = false;
 
     Session() {
-        ftp->Host = server.host();
-        ftp->Port = server.port();
-        ftp->UserID = "bob";
-        ftp->Password = "secret";
-        ftp->OnStatus = [this](const std::string& s) { statuses.push_back(s); };
-        ftp->OnConnect = [this] { ++connects; };
-        ftp->OnDisconnect = [this] { ++disconnects; };
         ftp->OnFailure = [this](bool& handled, int transaction) {
             failures.push_back(transaction);
             handled = handleFailures;
@@ -58,24 +34,7 @@ struct Session {
         ASSERT_TRUE(ftp->Connected());
         statuses.clear();
     }
-
-    // Runs an operation and returns the text it failed with ("" when it did not fail).
-    template <typename Op> static std::string failureOf(Op op) {
-        try {
-            op();
-        } catch (const EFTPError& e) {
-            return e.Message();
-        }
-        return {};
-    }
 };
-
-Lines concat(std::initializer_list<Lines> parts) {
-    Lines all;
-    for (const auto& p : parts)
-        all.insert(all.end(), p.begin(), p.end());
-    return all;
-}
 
 } // namespace
 
