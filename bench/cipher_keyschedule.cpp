@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key schedule of the password cipher (160 boxes from the key), and one password's round trip.
 #include "cipher/Diamond.h"
 

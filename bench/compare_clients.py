@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Side-by-side round trip: ftp_roundtrip, raw_client.py and lftp (when installed).
 
 Starts site_server.py on 127.0.0.1, has each client log in, send one SITE command N

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Round trip of the FTP client: time per command for a SITE command sent N times.
 // Usage: ftp_roundtrip HOST PORT USER PASSWORD COMMAND N
 // Headless; compare with raw_client.py and lftp against the same server (compare_clients.py).

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The floor for the round-trip comparison: a plain socket FTP client.
 
 Logs in, sends one command N times reading each reply to its final line, logs off,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings store on the real window: the whole save at close (render, walk, write)
 // with 200,000 lines in the output pane, its rendering alone, and the restore of a
 // customised window's saved settings.

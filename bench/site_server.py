@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A local FTP server for round-trip comparisons and interop tests.
 
 pyftpdlib with one temporary user and a SITE handler that answers every SITE command

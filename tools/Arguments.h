@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A command's arguments: the switches it knows ("/v NAME", "/f"; letter case ignored)
 // and everything else in order. Anything that is not one of its switches is positional,

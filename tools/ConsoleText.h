@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The store holds Windows-1252 bytes; the console speaks the locale's encoding.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // add KEY [/v NAME | /ve] [/t TYPE] [/d DATA] and delete KEY [/v NAME | /ve]. /f, which
 // reg.exe wants before it overwrites or deletes without asking, is taken and not needed.
 #include "Commands.h"

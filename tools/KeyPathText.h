@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Key paths as zefrun-reg reads and writes them. Every key lives under HKEY_CURRENT_USER,
 // which a path may name as "HKEY_CURRENT_USER\..." or "HKCU\..." (letter case ignored).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether a stored password deciphers under a key. DecipherString alone cannot tell: it
 // looks only at the last padding byte, so a text enciphered under another key often

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // query KEY: the key's values, then the full paths of its subkeys, laid out as reg.exe does.
 #include "Commands.h"
 #include "ConsoleText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A registry file that cannot be read: the line it went wrong on and why.
 #include <stdexcept>

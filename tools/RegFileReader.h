@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads a file in the text format of the Windows registry editor ("REGEDIT4" or "Windows
 // Registry Editor Version 5.00") into the changes it asks for, in file order. Nothing is

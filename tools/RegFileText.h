@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lines of a registry file, decoded: UTF-16LE after its byte order mark, UTF-8 with
 // or without one, and Windows-1252 for a file that begins "REGEDIT4" without a mark.

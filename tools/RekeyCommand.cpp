@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rekey OLD NEW: every saved site's password from the old profile cipher key to the new
 // one, and the new key stored as the setting, in one transaction.
 #include "Commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The store every command works on: the file RegistryFilePath() names.
 #include "platform/registry/RegistryStore.h"

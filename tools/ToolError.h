@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A failure of zefrun-reg: the message it prints and the exit code it ends with.
 #include <stdexcept>

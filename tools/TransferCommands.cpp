@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // export [KEY] FILE|- and import FILE|-: the store to and from registry editor files.
 #include "Commands.h"
 #include "ConsoleText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bytes of a value given on the command line ("add ... /t TYPE /d DATA"):
 // REG_SZ and REG_EXPAND_SZ the text and its terminating zero; REG_MULTI_SZ items

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zefrun-reg: the command-line editor of Zefrun's store, in the manner of reg.exe.
 #include "Arguments.h"
 #include "Commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainForm.h"
 
 #include "app/MainFormSettings.h"
@@ -102,8 +103,10 @@ TfrmMain::~TfrmMain() {
     if (OnDestroy) RunGuarded([this] { OnDestroy(this); });
     // Controls going away emit focus and change signals; no handler may run on a half
     // destroyed window.
-    for (QWidget* w : findChildren<QWidget*>()) w->blockSignals(true);
-    for (QAction* a : findChildren<QAction*>()) a->blockSignals(true);
+    for (QWidget* w : findChildren<QWidget*>())
+        w->blockSignals(true);
+    for (QAction* a : findChildren<QAction*>())
+        a->blockSignals(true);
     // The client's events may still fire while it closes; its handlers check for themselves.
     delete FTP;
     FTP = nullptr;

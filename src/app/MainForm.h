@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TfrmMain: the one working window. It owns every component of the program; its
 // behaviour lives in event handlers defined in the folder of their subsystem.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's part in the settings store: the descriptions of its classes for
 // the component text form, and its store AutoPropertiesStore1 as designed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The group bar's published properties, as the settings store keeps them.
 #include "app/MainFormSettings.h"
 #include "platform/outlookbar/AutoOutLookBar.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TSplashScreen: the borderless picture shown while the main window starts.
 #include <QWidget>

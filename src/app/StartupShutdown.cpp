@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TfrmMain's start-up and shut-down: FormCreate, the first activation, the close query.
 #include "app/MainForm.h"
 #include "app/SplashForm.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TfrmMain's view customisation: the bar's and the output pane's colours and fonts, the
 // pane's Copy, and fitting the command line into its group box on a page switch.
 #include "app/MainForm.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zefrun's entry: splash first, then the main window.
 #include "app/MainForm.h"
 #include "app/SplashForm.h"

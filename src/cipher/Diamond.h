@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TDiamond: the Diamond2 block cipher (16-byte block, 10 layers) and the program's string
 // mode for stored passwords. All strings are byte strings.

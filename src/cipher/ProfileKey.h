@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The profile cipher key setting: the key the saved passwords are enciphered under.
 // It lives in HKEY_CURRENT_USER\Kolvenbra\Options, value "CipherKey", default "tarqel47".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The standard reflected CRC-32 table (polynomial 0xEDB88320) and its byte step.
 #include <array>

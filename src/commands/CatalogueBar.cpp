@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TfrmMain::CreateCatalogue: the bar's store filled from the catalogue, its popup menu,
 // the bar's design settings and the groups of a first start.
 #include "app/MainForm.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Building a catalogue command from the operator's answers: the prompts, the credit
 // conversion and the command line with its echo.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command catalogue: every command of the group bar as one row of data, the
 // store's categories, and the bar's groups at first start.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The manual command line: Enter sends "SITE " and the typed text and keeps it in the
 // history; choosing a history entry sends it again.
 #include "app/MainForm.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The test every command runs first: while not connected it tells the operator so
 // and the command does nothing else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TIniFile: an INI file of sections of key=value lines. Section and key names are
 // compared without regard to letter case. Reading a value removes one pair of quotes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The restore's rebuilding of one component's text from its stored lines (the
 // component name and its "." already removed): simple lines as they are, "@"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The save's walk over a rendered window: finds each listed component's range of the
 // text, picks its listed properties and flattens each into one-line entries

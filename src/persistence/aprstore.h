@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TAutoPropertiesStore: keeps chosen published properties of chosen components of its
 // owner window from one run to the next. It restores them while the window is loaded

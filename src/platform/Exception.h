@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one error type of the platform layer: a failure that carries a text.
 // Texts are byte strings (Windows-1252), as the program's messages are.

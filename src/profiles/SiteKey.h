@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One saved site's subkey, directly below the accessor's current key (the sites key).
 // Every handler reaches a site only through this class, so a site name can never address

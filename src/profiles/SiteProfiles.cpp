@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TfrmMain's site profile handlers: the saved sites below the sites key, loaded into the
 // "SiTE Info" fields and into the FTP client's connection settings.
 #include "app/MainForm.h"

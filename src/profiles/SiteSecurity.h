@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A site's "Security" value, how its control connection is protected: one of the names
 // "None", "Explicit" and "Implicit". A stored site without the value logs in plain, as

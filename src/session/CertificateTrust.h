@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Trust on first use for the TLS certificates of saved sites. A certificate that the
 // system's trust store vouches for passes without a question. Any other is asked about

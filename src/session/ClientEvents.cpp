@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TfrmMain's handlers of the FTP client's events: connection state, status lines,
 // socket errors and failed commands.
 #include "app/MainForm.h"

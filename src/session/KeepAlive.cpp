@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TfrmMain's keep-alive: "NOOP" every Timer1 interval while the check box says so.
 #include "app/MainForm.h"
 #include "platform/ftp/NMFTP.h"

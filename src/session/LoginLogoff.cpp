@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TfrmMain's login and logoff: LOGiN and LOGOFF from the buttons and from the bar.
 #include "app/MainForm.h"
 #include "platform/dialogs/Application.h"

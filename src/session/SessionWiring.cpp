@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TfrmMain::WireSession: the session handlers on the actions, the check box, the
 // keep-alive timer and the FTP client's events.
 #include "app/MainForm.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How one status text of the FTP client becomes a line of the output pane.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as designed: controls, positions, texts, panels, menus, tab order.
 #include "form/FormHarness.h"
 #include "platform/outlookbar/AutoOutLookBar.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and shut-down order: the first activation and its delay, the close query.
 #include "QtPrinting.h"
 #include "ScriptedFtpServer.h"

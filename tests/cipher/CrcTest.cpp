@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CRC unit against the published CRC-32 values.
 #include "cipher/crc_32.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The block cipher: known answers, the key schedule's boxes, the bit permutation.
 #include "cipher/Diamond.h"
 

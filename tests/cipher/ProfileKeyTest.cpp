@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The profile cipher key setting as the store holds it.
 #include "cipher/ProfileKey.h"
 #include "TempStore.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every command of the bar against the scripted server: the prompts it shows, the line
 // the server receives, the not-connected guard, the credit conversion and the masking.
 #include "CommandsFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bar of a first start as the catalogue builds it: the store's categories and
 // stored items, the six groups with their items, and the bar's design settings.
 #include "form/FormHarness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real window next to a scripted glftpd, with helpers to log in and to click bar
 // items the way the operator does.

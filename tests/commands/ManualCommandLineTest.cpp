@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The manual command line against the scripted server: Enter, choosing from the list,
 // the history rules, the "Custom Commands" merge at start-up and the cut at close.
 #include "CommandsFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's settings store for real: first start, the entries a close writes,
 // and a restart that brings back what the user left.
 #include "form/FormHarness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The restore's rebuilding of a component's text from its stored lines.
 #include "persistence/SettingsRebuild.h"
 

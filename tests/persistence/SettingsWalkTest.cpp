@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The save's walk over a rendered text: which lines become which entries.
 #include "persistence/SettingsWalk.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small window with a settings store of its own on a temporary store file, for the
 // store's rules apart from the main window.

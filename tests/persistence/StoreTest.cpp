@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings store on a small window: its members, hooks, save and restore, both
 // modes and the side file, and what a restore does with lines that do not fit.
 #include "ScriptedDialogs.h"

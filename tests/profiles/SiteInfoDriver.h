@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Drives the "SiTE Info" page as a user does (real clicks and keys), and reads the store
 // the page writes to.

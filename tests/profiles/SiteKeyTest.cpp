@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way from a site name to its key: names that cannot name a subkey of the sites
 // key reach nothing, whatever is asked of them.
 #include "profiles/SiteKey.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading sites into the fields and the connection: picks, edits, NEW and DELETE, and
 // stored values the page did not write.
 #include "SiteInfoDriver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving sites from the "SiTE Info" page: what is written, the checks before, and which
 // names are refused.
 #include "SiteInfoDriver.h"

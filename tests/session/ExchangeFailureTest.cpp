@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Failures once connected: a failing command, a socket error, a failing or silent
 // logoff, and logoff or a second command while a command still waits.
 #include "SessionFixture.h"

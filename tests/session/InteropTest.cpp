@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Against a real FTP server: pyftpdlib on 127.0.0.1 with a temporary user and a SITE
 // handler that answers as glftpd does (bench/site_server.py).
 #include "SessionFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keep-alive: the check box switches Timer1, and a tick sends "NOOP" only while
 // connected and no exchange is under way.
 #include "SessionFixture.h"

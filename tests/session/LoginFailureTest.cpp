@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Logins that do not get through: each connect failure text, and a rejected login.
 #include "FullListener.h"
 #include "SessionFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Logging in and off through the window: what the pane, the panels, the title, the
 // pages and the buttons show, from the buttons and from the bar.
 #include "SessionFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real window next to a scripted glftpd: the FTP client pointed at the server, and
 // readers for what the operator sees of the session.

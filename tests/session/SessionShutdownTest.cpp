@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Closing the window while connected: the logoff comes first, before the history is cut
 // and the settings are saved, and it ends even when the server stays silent.
 #include "SessionFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Trimming of status texts and the bare goodbye code.
 #include "session/StatusLine.h"
 

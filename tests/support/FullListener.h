@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A listener on 127.0.0.1 whose queue is full and which accepts nothing: further
 // handshakes are dropped, so a connection to it stays half open until the client gives

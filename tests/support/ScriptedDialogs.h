@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Answers the program's modal dialogs from a script, in order, and records every one
 // shown. Installed for its lifetime. A dialog with no scripted answer is answered with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small FTP control server for tests that answers as glftpd does, from a script, and
 // records every line it received. It listens on 127.0.0.1 on a free port and is event

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TempStore.h"
 
 TempStore::TempStore() : path_(dir_.filePath("registry.db")), previous_(qgetenv("ZEFRUN_REGISTRY")) {

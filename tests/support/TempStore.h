@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A store file of its own for one test: ZEFRUN_REGISTRY points into a temporary
 // folder that is removed afterwards.

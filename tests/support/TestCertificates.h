@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Throwaway certificates for TLS tests, made at run time (EC P-256 keys, so making one
 // costs next to nothing): self-signed ones as glftpd sites show them, and a small

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // gtest entry for every test program: one QApplication for widget and socket tests.
 #include <QApplication>
 #include <gtest/gtest.h>

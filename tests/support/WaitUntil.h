@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Polls a condition while processing events, up to a generous bound. Tests wait for
 // what they expect to happen, never for a fixed time.

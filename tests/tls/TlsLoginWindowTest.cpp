@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Logging into TLS sites through the window: the certificate question on first use, the
 // pin stored and compared at later logins, a changed certificate, and plain old sites.
 #include "TlsWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Security" drop-down of the "SiTE Info" page: where it sits, what picking, typing,
 // NEW and SAVE do with it, and a stored value the program cannot use.
 #include "TlsWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real window with saved sites that point at the scripted server with TLS, driven
 // as a user drives it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the zefrun-reg program on the store that ZEFRUN_REGISTRY names.
 #include <QByteArray>

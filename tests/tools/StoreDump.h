@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Everything a store file holds, as one comparable text: every key's path as stored, and
 // each value's name (@ for the default value), type and bytes in

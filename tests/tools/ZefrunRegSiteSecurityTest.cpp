@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A site's "Security" and "CertSHA256" values travel through export and import as the
 // program wrote them, so a pinned TLS site moves to another machine unchanged.
 #include "RegToolRun.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The view customisation commands in the real window: colours and fonts of the bar and
 // the output pane, the pane's Copy, and the command line fitted on a page switch.
 #include "form/FormHarness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application object's parts the program relies on: its title, its default error
 // box, and a guard that runs an event handler under that error box.

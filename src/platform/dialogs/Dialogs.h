@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every modal dialog the program shows goes through this seam, so tests can answer
 // them from a script and record what was shown.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How TNMFTP protects its control connection.
 enum class TFtpSecurity {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TNMFTP's operations: connect-and-log-in, send-command, disconnect.
 #include "platform/ftp/NMFTP.h"
 #include "platform/dialogs/Application.h"

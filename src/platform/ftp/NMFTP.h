@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TNMFTP: one FTP control connection (RFC 959). Operations block the caller while
 // window messages keep being processed; events arrive on the GUI thread.

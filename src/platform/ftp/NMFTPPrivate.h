@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The inner working of TNMFTP: the socket, the reader, and the exchanges in wire order.
 // Reading is event driven: received bytes complete the exchange at the head of the wire

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TNMFTP's connection set-up: the socket, host lookup and connecting, each bounded by
 // TimeOut.
 #include "platform/dialogs/Application.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TNMFTP's TLS: the handshake on the control connection, the certificate question, and
 // the clean close at logoff.
 #include "platform/ftp/NMFTPPrivate.h"

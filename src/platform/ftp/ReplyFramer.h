@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Cuts the bytes of an FTP control connection into status texts and replies. No I/O:
 // bytes go in, lines and the replies they complete come out, so every way a server can

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/outlookbar/AutoOutLookBar.h"
 
 #include "platform/dialogs/Application.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The group bar: groups of items, one group open at a time; every item refers to a
 // stored item of the bar's store, whose OnClick runs when the item is clicked.

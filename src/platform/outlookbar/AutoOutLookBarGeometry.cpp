@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the bar puts things: the captions of the groups up to the open one at the
 // top, the others at the bottom, the open group's items in between.
 #include "platform/outlookbar/AutoOutLookBar.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bar's drawing: flat captions for the groups, the open group's items on the bar's
 // colour, a soft highlight under the mouse and a mark where a dragged item would land.
 #include "platform/outlookbar/AutoOutLookBar.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bar's store: the categories and the stored items (commands) that bar items refer
 // to. Stored items are child components found by name, as the settings text names them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bar's customise dialog: the stored items of a chosen category, in store order,
 // to drag into a group of the bar, or to add to the group chosen below with "Add".

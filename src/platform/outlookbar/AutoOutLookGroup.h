@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One group of the bar: a caption, an icon size and an ordered list of items.
 #include "platform/outlookbar/AutoOutLookItem.h"

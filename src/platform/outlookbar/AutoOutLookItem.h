@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One shortcut of a bar group. While IsDefault is set it shows its stored item's
 // caption and images; otherwise its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bar's context menu. The program adds its own items; each time it opens, the menu
 // puts its built-in commands for the place clicked above them: over an item the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One command of the bar's store. Bar items refer to it and show its caption; a click
 // on such an item calls its OnClick with the bar as sender and the clicked item.

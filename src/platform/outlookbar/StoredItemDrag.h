@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The payload of a stored item dragged from the customise dialog onto the bar: the
 // stored item's component name under a format of our own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TRegIniFile: the INI-style accessor of the store. It has a current key; a section is
 // a subkey of it, an ident a value in that subkey. All names are byte strings.

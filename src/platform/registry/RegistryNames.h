@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Names in the store, compared as the Windows registry compares them: without regard to
 // letter case, for the letters of Windows-1252 (ASCII and the accented and other letters

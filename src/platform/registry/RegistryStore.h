@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The store that stands in for the registry: a tree of keys below HKEY_CURRENT_USER with
 // typed values, kept in one SQLite file. Names keep the case they were created with and

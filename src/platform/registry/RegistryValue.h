@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One typed value of the store: its name as created, its registry type number and its
 // raw bytes. A string value's bytes end with the terminating zero, as on Windows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A prepared SQLite statement that resets itself after each use, so a cached statement
 // can run again and never keeps a read open.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Class descriptions: for each class name ("TComboBox", "TFont", "TAutoOutLookGroup"),
 // the table of its published properties in the order they are written, each with its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads the component text form into existing components. The whole text is checked
 // first and only then applied, so a text with a fault changes nothing:

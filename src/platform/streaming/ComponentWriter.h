@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Renders components in the component text form: "object Name: ClassName", one line
 // "Path = Value" per property that differs from its default, then the components it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TFont: a font as the toolkit publishes it. Charset, Color, Height (the negative
 // character height in pixels), Name and Style (a set of fsBold, fsItalic, fsUnderline,

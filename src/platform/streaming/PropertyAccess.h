@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Published-property access by name on a live component, for code that picks
 // properties by name (the settings store).

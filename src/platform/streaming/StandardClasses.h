@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Descriptions of the toolkit's standard classes over Qt's widgets: TControl (Left,
 // Top, Width, Height), TForm (QMainWindow), TLabel, TButton (QPushButton), TCheckBox,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Parses the component text form into a tree. Indentation, line breaks and blanks
 // between tokens do not matter; "Path=Value" and "Path = Value" are the same. Errors

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The notation of single values in the component text form, shared by the writer and
 // its tests: line breaks, string literals and data blocks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A font's character set as the toolkit stores it (one byte), by its standard
 // identifiers (ANSI_CHARSET, DEFAULT_CHARSET, ...); other values are written as integers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Colours as the toolkit stores them: a 32-bit TColor that is either an RGB value
 // (0x00BBGGRR) or, with the top bit set, the index of a system colour. The standard

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TMemo: the read-only output pane. Holds lines, not a document, so appending costs the
 // same however much it already holds, and repaints at most once per event-loop turn.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The toolkit's text-to-integer conversion: leading blanks, then either an optional
 // sign and decimal digits within the 32-bit range, or (without a sign) "$", "x", "X",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ScriptedDialogs.h"
 #include "platform/Exception.h"
 #include "platform/dialogs/Application.h"
@@ -18,7 +19,8 @@ TEST(ErrorBox, AppendsAFullStopOnlyAfterCharactersSortingAfterIt) {
         {"Path /", "Path /."},
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(ErrorBoxText(c.message), QString(c.shown)) << c.message;
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorBoxText(c.message), QString(c.shown)) << c.message;
 }
 
 TEST(ErrorBox, GuardShowsTheErrorTitledWithTheApplicationTitleAndGoesOn) {

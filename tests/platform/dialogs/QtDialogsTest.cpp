@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input box a user sees: typed into and answered with real key events.
 #include "platform/dialogs/QtDialogs.h"
 #include "WaitUntil.h"

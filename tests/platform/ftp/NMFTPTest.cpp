@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TNMFTP against the scripted server on 127.0.0.1: login, commands, failures, logoff,
 // and the guarantees around nested and unanswered exchanges.
 #include "FullListener.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A TNMFTP client wired to a scripted server on 127.0.0.1, recording its status texts,
 // connects and disconnects; and the status texts of a plain glftpd-like login.

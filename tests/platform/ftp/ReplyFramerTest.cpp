@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Framing of received bytes into status texts and replies.
 #include "platform/ftp/ReplyFramer.h"
 

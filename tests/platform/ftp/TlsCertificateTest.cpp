@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TNMFTP's certificate question: asked with exactly the errors the certificate has, not
 // asked for one the trust store vouches for, and a "no" ends the login at once.
 #include "TlsSession.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TNMFTP against a real FTPS server: pyftpdlib's TLS handler on 127.0.0.1, which refuses
 // a plain login, showing a throwaway self-signed certificate.
 #include "TestCertificates.h"

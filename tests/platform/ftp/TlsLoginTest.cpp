@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TNMFTP with TLS against the scripted server: the login is secured before anything
 // secret crosses the wire, and no answer of the server makes it fall back to plain text.
 #include "TlsSession.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A TNMFTP client set to TLS against the scripted server showing a throwaway
 // self-signed certificate, recording every event and every certificate question.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bar itself: the click rule, opening groups, the group and item lists, scrolling
 // and the width a splitter gives it.
 #include "BarFixture.h"

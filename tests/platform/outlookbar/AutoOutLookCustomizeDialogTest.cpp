@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The customise dialog: the stored items of a category, added to a group with "Add" or
 // dragged onto the bar.
 #include "BarFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bar's context menu: its entries over a group and over an item, and what each
 // built-in command does to the bar.
 #include "BarFixture.h"

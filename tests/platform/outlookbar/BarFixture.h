@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A bar in a splitter, as the main window holds it, with a small store, the program's
 // three menu items and a record of every click that reached a handler.

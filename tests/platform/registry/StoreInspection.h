@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Looks at a store file the way another program would: its own SQLite connection, so a
 // test sees only what has been committed.

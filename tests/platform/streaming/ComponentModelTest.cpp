@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names, owners and classes of components over Qt objects.
 #include "Gadget.h"
 #include "platform/streaming/ComponentWriter.h"

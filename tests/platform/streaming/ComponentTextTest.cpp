@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text form of every kind of property, written and read back, and the reader's errors.
 #include "Gadget.h"
 #include "platform/streaming/ComponentReader.h"

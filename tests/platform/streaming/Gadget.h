@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A test component with one property of every kind, and collections two deep.
 #include "platform/streaming/ClassInfo.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The standard descriptions on real widgets: a window rendered, read into a fresh one
 // and rendered again gives the same text.
 #include "platform/streaming/Component.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parsing the text form: its structure, and the errors of text that does not parse.
 #include "platform/streaming/TextParser.h"
 #include "platform/Exception.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/widgets/JpegImage.h"
 
 #include <QBuffer>
@@ -21,5 +22,6 @@ TEST(JpegImage, DecodesTheSplashPicture) {
 TEST(JpegImage, DamagedDataGivesANullImage) {
     QByteArray data = splashBytes();
     const QByteArray cases[] = {QByteArray(), QByteArray("not a jpeg"), data.left(20)};
-    for (const auto& bytes : cases) EXPECT_TRUE(DecodeJpeg(bytes).isNull()) << bytes.size();
+    for (const auto& bytes : cases)
+        EXPECT_TRUE(DecodeJpeg(bytes).isNull()) << bytes.size();
 }

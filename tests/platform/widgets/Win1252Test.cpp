@@ -1,10 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/widgets/Win1252.h"
 
 #include <gtest/gtest.h>
 
 TEST(Win1252, EveryByteSurvivesTheRoundTrip) {
     std::string all;
-    for (int b = 0; b < 256; ++b) all.push_back(char(b));
+    for (int b = 0; b < 256; ++b)
+        all.push_back(char(b));
     EXPECT_EQ(toBytes(fromBytes(all)), all);
 }
 
@@ -12,8 +14,9 @@ TEST(Win1252, MapsTheCodePageAndItsGaps) {
     struct Case {
         unsigned char byte;
         char16_t unicode;
-    } cases[] = {{0x41, u'A'},    {0x80, u'\u20AC'}, {0x81, u'\u0081'}, {0x8D, u'\u008D'}, {0x8F, u'\u008F'},
-                 {0x90, u'\u0090'}, {0x9D, u'\u009D'}, {0x9F, u'\u0178'}, {0xE9, u'\u00E9'}, {0x00, u'\0'}};
+    } cases[] = {{0x41, u'A'},      {0x80, u'\u20AC'}, {0x81, u'\u0081'}, {0x8D, u'\u008D'},
+                 {0x8F, u'\u008F'}, {0x90, u'\u0090'}, {0x9D, u'\u009D'}, {0x9F, u'\u0178'},
+                 {0xE9, u'\u00E9'}, {0x00, u'\0'}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.byte));
         QString text = fromBytes(std::string(1, char(c.byte)));

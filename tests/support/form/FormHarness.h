@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real main window on a temporary store with scripted dialogs, for GUI tests.
 // Each harness owns its store; recreate() closes the window and starts a new one on
