@@ -103,7 +103,8 @@ void TfrmMain::PumpingDelay(int milliseconds) {
 }
 
 void TfrmMain::FormCloseQuery(QObject*, bool& CanClose) {
-    if (FTP->Connected()) FTP->Disconnect();
+    // Busy while offline: a login still looking up or reaching the host, called off too.
+    if (FTP->Connected() || FTP->Busy()) FTP->Disconnect();
     RegAccess.reset();
     while (CommandText->count() > kHistoryKept)
         CommandText->removeItem(CommandText->count() - 1);
