@@ -3,7 +3,6 @@
 
 #include "app/MainFormSettings.h"
 #include "app/SplashForm.h"
-#include "cipher/ProfileKey.h"
 #include "persistence/aprstore.h"
 #include "platform/dialogs/Application.h"
 #include "platform/ftp/NMFTP.h"
@@ -12,6 +11,7 @@
 #include "platform/widgets/Anchors.h"
 #include "platform/widgets/FontSubstitutes.h"
 #include "platform/widgets/Memo.h"
+#include "profiles/ProfileKey.h"
 #include "profiles/SiteSecurity.h"
 
 #include <QAction>
@@ -265,6 +265,7 @@ void TfrmMain::CreateMenus() {
     File1->setObjectName("File1");
     Exit1 = File1->addAction("E&xit");
     Exit1->setObjectName("Exit1");
+    Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     Help1 = MainMenu->addMenu("&Help");
     Help1->setObjectName("Help1");
     About1 = Help1->addAction("&About...");
