@@ -284,7 +284,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     try {
         if (OnCloseQuery) OnCloseQuery(this, canClose);
     } catch (const std::exception& error) {
-        ShowException(error);
+        HandleException(error);
         canClose = false;
     }
     event->setAccepted(canClose);

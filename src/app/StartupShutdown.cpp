@@ -102,7 +102,11 @@ void TfrmMain::PumpingDelay(int milliseconds) {
 
 void TfrmMain::FormCloseQuery(QObject*, bool& CanClose) {
     // Busy while offline: a login still looking up or reaching the host, called off too.
-    if (FTP->Connected() || FTP->Busy()) FTP->Disconnect();
+    try {
+        if (FTP->Connected() || FTP->Busy()) FTP->Disconnect();
+    } catch (const EAbort&) {
+        // A logoff meanwhile called this one's wait off; the session has ended all the same.
+    }
     RegAccess.reset();
     while (CommandText->count() > kHistoryKept)
         CommandText->removeItem(CommandText->count() - 1);

@@ -30,7 +30,8 @@ TEST(SilentServer, LogoffOrCloseEndsEveryWaitAtOnce) {
         std::function<void(SessionWindow&)> start; // returns once its wait has ended
         std::function<bool(SessionWindow&)> waiting;
         QStringList memo;
-        int quits; // QUIT lines the server received
+        int quits;           // QUIT lines the server received
+        bool closes = false; // the wait is the close's own
     };
     auto logIn = [](SessionWindow& w) {
         w.click(w.h->bbLogin);
@@ -59,6 +60,14 @@ TEST(SilentServer, LogoffOrCloseEndsEveryWaitAtOnce) {
          [](SessionWindow& w) { w.click(w.h->bbLogoff); },
          [](SessionWindow& w) { return w.server.hasReceived("QUIT"); },
          kLoginLines + QStringList{"QUIT", "Disconnected"}, 1},
+        {"close awaits the reply to QUIT",
+         [&](SessionWindow& w) {
+             logIn(w);
+             w.server.on("QUIT", {""});
+         },
+         [](SessionWindow& w) { EXPECT_TRUE(w.h.close()); },
+         [](SessionWindow& w) { return w.server.hasReceived("QUIT"); },
+         kLoginLines + QStringList{"QUIT", "Disconnected"}, 1, true},
     };
     const struct {
         const char* name;
@@ -71,6 +80,8 @@ TEST(SilentServer, LogoffOrCloseEndsEveryWaitAtOnce) {
     };
     for (const Phase& p : phases) {
         for (const auto& way : ways) {
+            // Qt takes no second close while the window is closing; LOGOFF is the way out.
+            if (p.closes && way.closes) continue;
             SCOPED_TRACE(std::string(p.name) + ", " + way.name);
             SessionWindow w;
             w.pointAtServer();
@@ -90,7 +101,7 @@ TEST(SilentServer, LogoffOrCloseEndsEveryWaitAtOnce) {
             EXPECT_FALSE(w.h->FTP->Connected());
             EXPECT_TRUE(w.h.dialogs().shown().empty());
             EXPECT_FALSE(w.hourglass());
-            if (way.closes) {
+            if (way.closes || p.closes) {
                 EXPECT_FALSE(w.h->isVisible());
                 EXPECT_FALSE(TRegIniFile("Kolvenbra\\Settings").ReadSectionNames("TfrmMain").empty());
             } else {

@@ -32,7 +32,6 @@ QString ErrorBoxText(const QString& message) {
 }
 
 void ShowException(const std::exception& error) {
-    if (dynamic_cast<const EAbort*>(&error)) return;
     dialogs().ShowError(ApplicationTitle(), ErrorBoxText(fromBytes(error.what())));
 }
 

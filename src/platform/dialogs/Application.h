@@ -17,7 +17,7 @@ void SetApplicationTitle(const QString& title);
 void SetApplicationMainWindow(QWidget* window);
 
 // The default error box: the error's text, a full stop appended when its last character
-// sorts after ".", titled with the application title, error icon. EAbort shows nothing.
+// sorts after ".", titled with the application title, error icon.
 void ShowException(const std::exception& error);
 // The text the error box shows for a message.
 QString ErrorBoxText(const QString& message);
