@@ -3,6 +3,7 @@
 
 #include "app/MainFormSettings.h"
 #include "app/SplashForm.h"
+#include "app/WindowCaption.h"
 #include "persistence/aprstore.h"
 #include "platform/dialogs/Application.h"
 #include "platform/ftp/NMFTP.h"
@@ -32,8 +33,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const char* const kCaption = "Zefrun v2.0 by Kolvenbra";
 
 const char* const kNote =
     "If Zefrun hangs or crashes on disconnect, get the Zefrun  to remove the ! from the "
@@ -115,7 +114,7 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::CreateComponents() {
     InstallFontSubstitutes();
-    setWindowTitle(kCaption);
+    setWindowTitle(kWindowCaption);
     setFont(designFont("MS Sans Serif", 11));
     setGeometry(203, 111, 620, 457);
     setMinimumSize(620, 457);
