@@ -264,6 +264,7 @@ void TfrmMain::CreateMenus() {
     File1->setObjectName("File1");
     Exit1 = File1->addAction("E&xit");
     Exit1->setObjectName("Exit1");
+    Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     Help1 = MainMenu->addMenu("&Help");
     Help1->setObjectName("Help1");
     About1 = Help1->addAction("&About...");
