@@ -3,7 +3,7 @@
 
 #include "app/MainFormSettings.h"
 #include "app/SplashForm.h"
-#include "app/WindowCaption.h"
+#include "app/Version.h"
 #include "persistence/aprstore.h"
 #include "platform/dialogs/Application.h"
 #include "platform/ftp/NMFTP.h"

@@ -2,7 +2,7 @@
 // TfrmMain's start-up and shut-down: FormCreate, the first activation, the close query.
 #include "app/MainForm.h"
 #include "app/SplashForm.h"
-#include "app/WindowCaption.h"
+#include "app/Version.h"
 #include "persistence/StoreLayout.h"
 #include "platform/dialogs/Application.h"
 #include "platform/dialogs/Dialogs.h"
