@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The checks CI runs, against small trees made to break them: a check that passes
-everything would let the layering and the format drift unseen."""
+everything would let the layering, the format and the guide drift unseen."""
 import os
 import pathlib
 import shutil
@@ -65,6 +65,34 @@ class CheckLayers(unittest.TestCase):
             result = self.run_check(root)
             self.assertEqual(result.returncode, 1)
             self.assertIn("src/network/Socket.cpp: lies in no layer", result.stderr)
+
+
+class CheckGuide(unittest.TestCase):
+    # (what the guide writes, whether the check lets it pass)
+    CASES = [
+        ("`src/app/MainForm.cpp`", True),
+        ("`src/app/`", True),
+        ("`tools/*.cpp`", True),
+        ("`README.md`", True),
+        ("`src/app/Gone.cpp`", False),
+        ("`tests/gone/`", False),
+        ("`TfrmMain::closeEvent`", True),
+        ("src/app/Gone.cpp outside backticks", True),
+    ]
+
+    def test_every_path_named_must_be_in_the_tree(self):
+        for written, passes in self.CASES:
+            with self.subTest(written=written), tempfile.TemporaryDirectory() as tmp:
+                root = pathlib.Path(tmp)
+                write(root, "src/app/MainForm.cpp", "")
+                write(root, "tools/Reg.cpp", "")
+                write(root, "README.md", "")
+                write(root, "docs/ARCHITECTURE.md", f"# Guide\n\nSee {written}.\n")
+                result = subprocess.run([sys.executable, str(SCRIPTS / "check-guide"), str(root)],
+                                        capture_output=True, text=True)
+                self.assertEqual(result.returncode, 0 if passes else 1, result.stderr)
+                if not passes:
+                    self.assertIn(f"docs/ARCHITECTURE.md:3: names {written}", result.stderr)
 
 
 @unittest.skipUnless(shutil.which("clang-format") and shutil.which("git"), "needs clang-format and git")
