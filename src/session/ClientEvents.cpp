@@ -4,7 +4,6 @@
 #include "app/MainForm.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/Memo.h"
-#include "platform/widgets/Win1252.h"
 #include "session/StatusLine.h"
 
 #include <QCheckBox>
@@ -36,8 +35,8 @@ void TfrmMain::FTPDisconnect() {
 }
 
 void TfrmMain::FTPStatus(const std::string& status) {
-    const std::string line = TrimStatus(status);
-    Memo->Append(fromBytes(line));
+    const std::string_view line = TrimStatus(status);
+    Memo->AppendBytes(line);
     if (IsBareGoodbye(line)) MessagePanel()->setText("Done...");
 }
 
