@@ -3,6 +3,7 @@
 // socket errors and failed commands.
 #include "app/MainForm.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/system/Win1252.h"
 #include "platform/widgets/Memo.h"
 #include "session/StatusLine.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/widgets/LineSearch.h"
 
+#include "platform/system/Win1252.h"
 #include "platform/text/AnsiText.h"
-#include "platform/widgets/Win1252.h"
 
 #include <array>
 

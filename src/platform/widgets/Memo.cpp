@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/widgets/Memo.h"
 
+#include "platform/system/Win1252.h"
 #include "platform/text/AnsiText.h"
 #include "platform/widgets/AnsiPalette.h"
 #include "platform/widgets/LineSearch.h"
 #include "platform/widgets/LineStore.h"
-#include "platform/widgets/Win1252.h"
 
 #include <QBasicTimer>
 #include <QClipboard>
