@@ -37,7 +37,7 @@ void TfrmMain::FTPDisconnect() {
 
 void TfrmMain::FTPStatus(const std::string& status) {
     const std::string_view line = TrimStatus(status);
-    Memo->AppendBytes(line);
+    Memo->appendBytes(line);
     if (IsBareGoodbye(line)) MessagePanel()->setText("Done...");
 }
 

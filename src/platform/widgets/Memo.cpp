@@ -397,7 +397,7 @@ void TMemo::Append(const QString& line) {
     scheduleLayout();
 }
 
-void TMemo::AppendBytes(std::string_view bytes) {
+void TMemo::appendBytes(std::string_view bytes) {
     d->addLines(bytes, false);
     scheduleLayout();
 }
@@ -410,7 +410,7 @@ QString TMemo::Line(int index) const {
     return index >= 0 && index < d->count() ? d->raw(index) : QString();
 }
 
-QString TMemo::ShownLine(int index) const {
+QString TMemo::shownLine(int index) const {
     return index >= 0 && index < d->count() ? d->shown(index) : QString();
 }
 
@@ -422,7 +422,7 @@ QStringList TMemo::Lines() const {
     return lines;
 }
 
-void TMemo::SetLines(const QStringList& lines) {
+void TMemo::setLines(const QStringList& lines) {
     d->store.clear();
     d->forgetLayout();
     for (const QString& line : lines) {
@@ -438,7 +438,7 @@ void TMemo::SetLines(const QStringList& lines) {
     scheduleLayout();
 }
 
-bool TMemo::WriteShownText(QIODevice& device) const {
+bool TMemo::writeShownText(QIODevice& device) const {
     QByteArray chunk;
     chunk.reserve(kWriteChunk + 4096);
     for (int i = 0; i < d->count(); ++i) {
@@ -483,7 +483,7 @@ void TMemo::CopyToClipboard() const {
     if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text);
 }
 
-void TMemo::SetSearch(const QString& text, bool matchCase) {
+void TMemo::setSearch(const QString& text, bool matchCase) {
     d->search.setNeedle(text, matchCase);
     d->match.reset();
     d->restartCount();
@@ -495,7 +495,7 @@ void TMemo::SetSearch(const QString& text, bool matchCase) {
     viewport()->update();
 }
 
-bool TMemo::FindFrom(int line, int column, bool backwards) {
+bool TMemo::findFrom(int line, int column, bool backwards) {
     const std::optional<Pos> found = d->scan({line, column}, backwards);
     d->match.reset();
     if (found) {
@@ -511,28 +511,28 @@ bool TMemo::FindFrom(int line, int column, bool backwards) {
     return found.has_value();
 }
 
-bool TMemo::FindNext(bool backwards) {
+bool TMemo::findNext(bool backwards) {
     if (!d->match) {
         const auto [from, to] = d->ordered();
-        return from == to ? FindFrom(TopLine(), 0, backwards)
-                          : FindFrom(from.line, from.column + !backwards, backwards);
+        return from == to ? findFrom(topLine(), 0, backwards)
+                          : findFrom(from.line, from.column + !backwards, backwards);
     }
     const bool counted = d->countDone() && d->current > 0;
     const qint64 current = d->current, total = d->total;
     const Pos at{d->indexOf(d->match->first), d->match->second};
-    if (!FindFrom(at.line, at.column + (backwards ? 0 : 1), backwards)) return false;
+    if (!findFrom(at.line, at.column + (backwards ? 0 : 1), backwards)) return false;
     if (counted) {
         // Stepping through a finished count: the neighbour's number, wrapping.
         d->counting.stop();
         d->countedTo = d->store.firstId() + d->store.size();
         d->total = total;
         d->current = backwards ? (current == 1 ? total : current - 1) : (current == total ? 1 : current + 1);
-        emit SearchCounted(d->current, d->total);
+        emit searchCounted(d->current, d->total);
     }
     return true;
 }
 
-int TMemo::TopLine() const {
+int TMemo::topLine() const {
     return verticalScrollBar()->value();
 }
 
@@ -543,7 +543,7 @@ void TMemo::countSome() {
     }
     if (!d->countSlice()) return;
     d->counting.stop();
-    emit SearchCounted(d->current, d->total);
+    emit searchCounted(d->current, d->total);
 }
 
 void TMemo::scrollIntoView(int line, int fromColumn, int toColumn) {
@@ -561,7 +561,7 @@ QColor TMemo::Color() const {
     return d->color;
 }
 
-void TMemo::SetColor(const QColor& color) {
+void TMemo::setColor(const QColor& color) {
     d->color = color;
     viewport()->update();
 }
@@ -570,7 +570,7 @@ QColor TMemo::FontColor() const {
     return d->fontColor;
 }
 
-void TMemo::SetFontColor(const QColor& color) {
+void TMemo::setFontColor(const QColor& color) {
     d->fontColor = color;
     viewport()->update();
 }

@@ -27,16 +27,16 @@ public:
     // A line holding line breaks (LF or CR LF) is added as several lines.
     void Append(const QString& line);
     // Received Windows-1252 bytes, kept as they are; line breaks split as in Append.
-    void AppendBytes(std::string_view bytes);
+    void appendBytes(std::string_view bytes);
     int LineCount() const;
     // A line as received, colour codes included.
     QString Line(int index) const;
     // A line as shown: without colour codes and control characters.
-    QString ShownLine(int index) const;
+    QString shownLine(int index) const;
     QStringList Lines() const;
-    void SetLines(const QStringList& lines);
+    void setLines(const QStringList& lines);
     // The shown text in UTF-8, LF after every line; false when the device refused a write.
-    bool WriteShownText(QIODevice& device) const;
+    bool writeShownText(QIODevice& device) const;
 
     QString SelectedText() const;
     // Selection from (line, column) to (line, column) of the shown text, end exclusive.
@@ -46,25 +46,25 @@ public:
     void CopyToClipboard() const;
 
     // Find. Every match of text in the shown lines is highlighted; an empty text ends it.
-    void SetSearch(const QString& text, bool matchCase);
+    void setSearch(const QString& text, bool matchCase);
     // Selects the first match at or after (line, column), or the last one before it when
     // backwards, wrapping around, and scrolls it into view. False when there is none.
-    bool FindFrom(int line, int column, bool backwards);
+    bool findFrom(int line, int column, bool backwards);
     // The match after (or before) the selected one, wrapping around.
-    bool FindNext(bool backwards);
+    bool findNext(bool backwards);
     // The first line in view.
-    int TopLine() const;
+    int topLine() const;
 
     // Background colour (the text colour is the font colour).
     QColor Color() const;
-    void SetColor(const QColor& color);
+    void setColor(const QColor& color);
     QColor FontColor() const;
-    void SetFontColor(const QColor& color);
+    void setFontColor(const QColor& color);
 
 signals:
     // The matches counted, in slices between events: which one is selected (1-based, 0
     // when none is) and how many there are. Sent again as lines arrive.
-    void SearchCounted(qint64 current, qint64 total);
+    void searchCounted(qint64 current, qint64 total);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

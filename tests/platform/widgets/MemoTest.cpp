@@ -27,7 +27,7 @@ protected:
     }
 
     void fill(const QStringList& lines) {
-        memo.SetLines(lines);
+        memo.setLines(lines);
         pumpEvents();
     }
 
@@ -104,7 +104,7 @@ TEST_F(MemoTest, LinesAreKeptInOrderAndClearEmptiesThePane) {
     EXPECT_TRUE(memo.SelectedText().isEmpty());
     EXPECT_TRUE(waitUntil([&] { return vbar()->maximum() == 0; }));
 
-    memo.SetLines({"a", "b"});
+    memo.setLines({"a", "b"});
     EXPECT_EQ(memo.Lines(), QStringList({"a", "b"}));
 }
 
@@ -271,8 +271,8 @@ TEST_F(MemoTest, ScrollRangesFollowTheFontAndTheSize) {
 
 TEST_F(MemoTest, ColoursArePaintedAndKept) {
     fill({"XXXXXXXXXXXXXXXXXXXXXXXX", "XXXXXXXXXXXXXXXXXXXXXXXX"});
-    memo.SetColor(QColor(0, 0, 128));
-    memo.SetFontColor(QColor(255, 255, 0));
+    memo.setColor(QColor(0, 0, 128));
+    memo.setFontColor(QColor(255, 255, 0));
     EXPECT_EQ(memo.Color(), QColor(0, 0, 128));
     EXPECT_EQ(memo.FontColor(), QColor(255, 255, 0));
 
@@ -294,8 +294,8 @@ TEST_F(MemoTest, AVeryLongLineScrollsAndSelectsToItsEnd) {
     EXPECT_EQ(hbar()->value(), hbar()->maximum());
 
     // The end of the line is drawn where the view now stands.
-    memo.SetColor(Qt::white);
-    memo.SetFontColor(Qt::black);
+    memo.setColor(Qt::white);
+    memo.setFontColor(Qt::black);
     const QImage picture = memo.viewport()->grab().toImage();
     const int y = at(1, 0).y();
     bool inkSeen = false;
@@ -322,16 +322,16 @@ TEST_F(MemoTest, RightClickKeepsTheSelectionAndAsksForTheWindowsMenu) {
 }
 
 TEST_F(MemoTest, ColourCodesAreDrawnAsColoursAndTakeNoColumn) {
-    memo.SetColor(Qt::white);
-    memo.SetFontColor(Qt::black);
+    memo.setColor(Qt::white);
+    memo.setFontColor(Qt::black);
     const std::string red = "\x1b[41m    \x1b[0m|";
-    memo.AppendBytes(red);
-    memo.AppendBytes("\x1b[1;34m#\x1b[0m box \x1b[2J");
-    memo.AppendBytes("    |");
+    memo.appendBytes(red);
+    memo.appendBytes("\x1b[1;34m#\x1b[0m box \x1b[2J");
+    memo.appendBytes("    |");
     pumpEvents();
     EXPECT_EQ(memo.Line(0), QString::fromLatin1(red.c_str()));
-    EXPECT_EQ(memo.ShownLine(0), "    |");
-    EXPECT_EQ(memo.ShownLine(1), "# box ");
+    EXPECT_EQ(memo.shownLine(0), "    |");
+    EXPECT_EQ(memo.shownLine(1), "# box ");
 
     const QImage picture = memo.viewport()->grab().toImage();
     const QPoint inRed = at(0, 1);
@@ -359,8 +359,8 @@ TEST_F(MemoTest, ColourCodesAreDrawnAsColoursAndTakeNoColumn) {
 }
 
 TEST_F(MemoTest, SelectionAndCopyTakeTheTextWithoutCodes) {
-    memo.AppendBytes("\x1b[31mred\x1b[0m and \x1b[32mgreen\x1b[0m");
-    memo.AppendBytes("second\x07 line");
+    memo.appendBytes("\x1b[31mred\x1b[0m and \x1b[32mgreen\x1b[0m");
+    memo.appendBytes("second\x07 line");
     memo.Select(0, 4, 1, 6);
     EXPECT_EQ(memo.SelectedText(), "and green\nsecond");
     memo.setFocus();
@@ -371,30 +371,30 @@ TEST_F(MemoTest, SelectionAndCopyTakeTheTextWithoutCodes) {
 }
 
 TEST_F(MemoTest, BytesAreWindows1252AndOtherTextIsKeptWhole) {
-    memo.AppendBytes("caf\xe9 \x80 \x9f");
+    memo.appendBytes("caf\xe9 \x80 \x9f");
     memo.Append(QString::fromUtf8("\xe2\x94\x82 \xf0\x9f\x98\x80 \x1b[31mred"));
     EXPECT_EQ(memo.Line(0), QString::fromUtf8("caf\xc3\xa9 \xe2\x82\xac \xc5\xb8"));
-    EXPECT_EQ(memo.ShownLine(1), QString::fromUtf8("\xe2\x94\x82 \xf0\x9f\x98\x80 red"));
+    EXPECT_EQ(memo.shownLine(1), QString::fromUtf8("\xe2\x94\x82 \xf0\x9f\x98\x80 red"));
     memo.Select(1, 0, 1, 100);
-    EXPECT_EQ(memo.SelectedText(), memo.ShownLine(1));
+    EXPECT_EQ(memo.SelectedText(), memo.shownLine(1));
 }
 
 TEST_F(MemoTest, TheOldestLinesGoPastTheCapAndTheFirstLineCountsThem) {
-    memo.AppendBytes("first");
+    memo.appendBytes("first");
     for (int i = 1; i < TMemo::kMaxLines; ++i)
-        memo.AppendBytes("x");
+        memo.appendBytes("x");
     EXPECT_EQ(memo.LineCount(), TMemo::kMaxLines);
     EXPECT_EQ(memo.Line(0), "first");
-    memo.AppendBytes("one more");
+    memo.appendBytes("one more");
     EXPECT_EQ(memo.LineCount(), TMemo::kMaxLines);
     EXPECT_EQ(memo.Line(0), "[2 earlier lines dropped]");
     EXPECT_EQ(memo.Line(TMemo::kMaxLines - 1), "one more");
     for (int i = 0; i < 10; ++i)
-        memo.AppendBytes("y");
+        memo.appendBytes("y");
     EXPECT_EQ(memo.LineCount(), TMemo::kMaxLines);
     EXPECT_EQ(memo.Line(0), "[12 earlier lines dropped]");
     EXPECT_EQ(memo.Line(1), "x");
     memo.Clear();
-    memo.AppendBytes("fresh");
+    memo.appendBytes("fresh");
     EXPECT_EQ(memo.Lines(), QStringList({"fresh"}));
 }
