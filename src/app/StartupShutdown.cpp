@@ -84,7 +84,9 @@ void TfrmMain::FormActivate(QObject*) {
     SplashScreen->raise(); // on top of the window that has just appeared
     PumpingDelay(2000);
     SplashScreen->hide();
-    delete SplashScreen;
+    // Hiding it hands the activation on to another window; the event that tells of it may
+    // still be on its way to the splash, so the splash goes only once that is delivered.
+    SplashScreen->deleteLater();
     SplashScreen = nullptr;
 }
 
