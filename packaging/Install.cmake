@@ -7,6 +7,12 @@ set(ZEFRUN_HOMEPAGE "https://kolvenbra.org/zefrun" CACHE STRING "The project's h
 # The date of the release named by the project version; the CHANGELOG's top entry agrees.
 set(ZEFRUN_RELEASE_DATE 2026-12-23)
 
+# The metainfo names every program the package installs.
+set(ZEFRUN_PROVIDES "")
+foreach(program ${ZEFRUN_PROGRAMS})
+  string(APPEND ZEFRUN_PROVIDES "    <binary>${program}</binary>\n")
+endforeach()
+
 set(desktop_file ${CMAKE_BINARY_DIR}/packaging/${ZEFRUN_APP_ID}.desktop)
 set(metainfo_file ${CMAKE_BINARY_DIR}/packaging/${ZEFRUN_APP_ID}.metainfo.xml)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/zefrun.desktop.in ${desktop_file} @ONLY)
@@ -33,6 +39,11 @@ function(zefrun_gzip source output)
 endfunction()
 
 file(GLOB man_pages CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/man/*.1)
+foreach(program ${ZEFRUN_PROGRAMS})
+  if(NOT EXISTS ${CMAKE_SOURCE_DIR}/docs/man/${program}.1)
+    message(FATAL_ERROR "${program} is installed but docs/man/${program}.1, its manual page, is missing")
+  endif()
+endforeach()
 set(compressed_docs)
 foreach(page ${man_pages})
   get_filename_component(name ${page} NAME)
