@@ -12,6 +12,7 @@
 #include "platform/widgets/FontSubstitutes.h"
 #include "platform/widgets/Memo.h"
 #include "profiles/ProfileKey.h"
+#include "profiles/SecurityField.h"
 #include "profiles/SiteSecurity.h"
 
 #include <QAction>

@@ -2,8 +2,8 @@
 #include "CliFixture.h"
 
 #include "cipher/Diamond.h"
-#include "cipher/ProfileKey.h"
 #include "platform/registry/RegIniFile.h"
+#include "profiles/ProfileKey.h"
 
 #include <algorithm>
 
@@ -43,7 +43,8 @@ ProgramResult CliTest::cli(const QStringList& args, const QByteArray& input) {
 
 std::vector<std::string> CliTest::sentAfterLogin() const {
     const std::vector<std::string>& all = server.received();
-    auto pass = std::find_if(all.begin(), all.end(), [](const std::string& l) { return l.rfind("PASS ", 0) == 0; });
+    auto pass =
+        std::find_if(all.begin(), all.end(), [](const std::string& l) { return l.rfind("PASS ", 0) == 0; });
     return pass == all.end() ? std::vector<std::string>() : std::vector<std::string>(pass + 1, all.end());
 }
 

@@ -36,10 +36,12 @@ TEST_F(CliRun, LogsInSendsEachCommandInOrderAndLogsOff) {
 
 TEST_F(CliRun, ReadsCommandsFromStandardInputInTheirPlace) {
     save("alpha");
-    const ProgramResult result = cli({"run", "alpha", "SITE FIRST", "-", "SITE LAST"},
-                                     "SITE WHO\n\n   # a comment\n  SITE USERS  \r\n#SITE NUKES\nSITE IDLERS");
+    const ProgramResult result =
+        cli({"run", "alpha", "SITE FIRST", "-", "SITE LAST"},
+            "SITE WHO\n\n   # a comment\n  SITE USERS  \r\n#SITE NUKES\nSITE IDLERS");
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(sentAfterLogin(), (Lines{"SITE FIRST", "SITE WHO", "SITE USERS", "SITE IDLERS", "SITE LAST", "QUIT"}));
+    EXPECT_EQ(sentAfterLogin(),
+              (Lines{"SITE FIRST", "SITE WHO", "SITE USERS", "SITE IDLERS", "SITE LAST", "QUIT"}));
 }
 
 TEST_F(CliRun, StopsAtAFailedCommandUnlessToldToKeepGoing) {
@@ -56,7 +58,8 @@ TEST_F(CliRun, StopsAtAFailedCommandUnlessToldToKeepGoing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const size_t before = server.received().size();
-        const ProgramResult result = cli(QStringList{"run", "alpha", "SITE WHO", "SITE NUKE x", "SITE USERS"} + c.extra);
+        const ProgramResult result =
+            cli(QStringList{"run", "alpha", "SITE WHO", "SITE NUKE x", "SITE USERS"} + c.extra);
         EXPECT_EQ(result.exitCode, 1);
         const Lines sent(server.received().begin() + long(before) + 2, server.received().end());
         EXPECT_EQ(sent, c.sent);
@@ -71,7 +74,8 @@ TEST_F(CliRun, StopsAtAFailedCommandUnlessToldToKeepGoing) {
 TEST_F(CliRun, JsonGivesOneObjectACommand) {
     save("alpha");
     server.on("SITE BAD", {"501- no such user\r\n501 Syntax error.\r\n"});
-    const ProgramResult result = cli({"run", "--json", "alpha", "SITE WHO", "SITE BAD", "--keep-going", "SITE USERS"});
+    const ProgramResult result =
+        cli({"run", "--json", "alpha", "SITE WHO", "SITE BAD", "--keep-going", "SITE USERS"});
     EXPECT_EQ(result.exitCode, 1) << result.err;
     const Lines lines = linesOf(result.out);
     ASSERT_EQ(lines.size(), 3u) << result.out;
@@ -125,12 +129,14 @@ TEST_F(CliRun, SendsCommandsGivenInTheLocaleAsWindows1252) {
 
 TEST_F(CliRun, VerboseShowsTheLoginOnStandardErrorWithoutSecrets) {
     save("alpha", {.password = "hunter2"});
+    server.on("SITE ADDUSER", {"200 User carol added.\r\n"});
     const ProgramResult result = cli({"run", "-v", "alpha", "SITE ADDUSER carol s3cr3t 1.2.3.4", "SITE WHO"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     const Lines err = linesOf(result.err);
-    EXPECT_EQ(Lines(err.begin(), err.begin() + 6),
-              (Lines{"220 zefrun.test (glFTPd 2.x Linux+TLS) ready.", "USER bob", "331 Password required for bob.",
-                     "PASS", "230-Welcome to zefrun.test", "230- glFTPd scripted for tests"}));
+    EXPECT_EQ(
+        Lines(err.begin(), err.begin() + 6),
+        (Lines{"220 zefrun.test (glFTPd 2.x Linux+TLS) ready.", "USER bob", "331 Password required for bob.",
+               "PASS", "230-Welcome to zefrun.test", "230- glFTPd scripted for tests"}));
     EXPECT_NE(result.err.find("SITE ADDUSER carol ****** 1.2.3.4"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("QUIT"), std::string::npos) << result.err;
     for (const char* secret : {"hunter2", "s3cr3t"}) {
@@ -138,7 +144,7 @@ TEST_F(CliRun, VerboseShowsTheLoginOnStandardErrorWithoutSecrets) {
         EXPECT_EQ(result.out.find(secret), std::string::npos) << result.out;
     }
     // The reply lines stay on standard output only.
-    EXPECT_EQ(linesOf(result.out), concat({replyTo("SITE ADDUSER carol s3cr3t 1.2.3.4"), replyTo("SITE WHO")}));
+    EXPECT_EQ(linesOf(result.out), concat({{"200 User carol added."}, replyTo("SITE WHO")}));
     EXPECT_EQ(sentAfterLogin().front(), "SITE ADDUSER carol s3cr3t 1.2.3.4");
 }
 
@@ -153,7 +159,10 @@ TEST_F(CliRun, ConnectionAndLoginFailuresEndWithThree) {
     } cases[] = {
         {"refused", "nowhere", [](ScriptedFtpServer&) {}, "Connection Failed"},
         {"closed during a reply", "alpha",
-         [](ScriptedFtpServer& s) { s.on("SITE WHO", {"200- half of it\r\n", 0, true}); }, "SITE WHO"},
+         [](ScriptedFtpServer& s) {
+             s.on("SITE WHO", {"200- half of it\r\n", 0, true});
+         },
+         "SITE WHO"},
         // Last: the server refuses every login from here on.
         {"wrong password", "alpha", [](ScriptedFtpServer& s) { s.on("PASS", {"530 Login incorrect.\r\n"}); },
          "530 Login incorrect."},
@@ -172,7 +181,8 @@ TEST_F(CliRun, ConnectionAndLoginFailuresEndWithThree) {
 TEST_F(CliRun, AReplyThatDoesNotComeTimesOut) {
     save("alpha");
     server.on("SITE HANG", {""});
-    const ProgramResult result = cli({"run", "alpha", "SITE WHO", "SITE HANG", "SITE USERS", "--timeout", "1"});
+    const ProgramResult result =
+        cli({"run", "alpha", "SITE WHO", "SITE HANG", "SITE USERS", "--timeout", "1"});
     EXPECT_EQ(result.exitCode, 3);
     EXPECT_EQ(linesOf(result.err).size(), 1u) << result.err;
     EXPECT_NE(result.err.find("SITE HANG"), std::string::npos) << result.err;

@@ -2,10 +2,8 @@
 #include "CliOptions.h"
 
 #include "CliError.h"
-#include "platform/widgets/Win1252.h"
+#include "CliText.h"
 
-#include <QByteArray>
-#include <QString>
 #include <algorithm>
 #include <charconv>
 
@@ -36,8 +34,8 @@ int timeoutSeconds(const std::string& text) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
     if (text.empty() || error != std::errc() || end != text.data() + text.size() || seconds < 1 ||
         seconds > kMaxTimeoutSeconds)
-        usageError("--timeout needs a whole number of seconds from 1 to " + std::to_string(kMaxTimeoutSeconds) +
-                   ", not '" + text + "'");
+        usageError("--timeout needs a whole number of seconds from 1 to " +
+                   std::to_string(kMaxTimeoutSeconds) + ", not '" + text + "'");
     return seconds;
 }
 
@@ -132,13 +130,6 @@ void checkCommand(const std::string& command) {
 
 } // namespace
 
-std::string FromLocalText(const std::string& text, const std::string& what) {
-    const QString unicode = QString::fromLocal8Bit(QByteArray::fromStdString(text));
-    if (!isWin1252(unicode))
-        usageError(what + " '" + text + "' holds a character that Windows-1252 cannot carry");
-    return toBytes(unicode);
-}
-
 CliOptions ParseCliArguments(const std::vector<std::string>& args) {
     std::vector<GivenOption> given;
     std::vector<std::string> positional;
@@ -176,7 +167,8 @@ CliOptions ParseCliArguments(const std::vector<std::string>& args) {
 
     CliOptions options;
     if (help) return options;
-    if (positional.empty()) usageError("say what to do: list, or run SITE COMMAND...");
+    if (positional.empty())
+        usageError("say what to do: list, or run SITE COMMAND... (zefrun-cli --help tells more)");
     const std::string& word = positional[0];
     if (word == "list") {
         options.action = CliOptions::Action::List;

@@ -26,6 +26,3 @@ struct CliOptions {
 // Raises CliError (usage) naming what is wrong.
 CliOptions ParseCliArguments(const std::vector<std::string>& args);
 std::string CliUsage();
-// The locale's text as Windows-1252 bytes; what names the text in the error. Raises
-// CliError (usage) for a character Windows-1252 lacks.
-std::string FromLocalText(const std::string& text, const std::string& what);

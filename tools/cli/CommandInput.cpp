@@ -2,7 +2,7 @@
 #include "CommandInput.h"
 
 #include "CliError.h"
-#include "CliOptions.h"
+#include "CliText.h"
 
 #include <string_view>
 

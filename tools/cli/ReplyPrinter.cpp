@@ -2,12 +2,30 @@
 #include "ReplyPrinter.h"
 
 #include "CliError.h"
-#include "platform/widgets/Win1252.h"
+#include "platform/system/Win1252.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
 namespace {
+
+QString WithoutColourCodes(const QString& line) {
+    QString plain;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] != QChar(0x1b)) {
+            plain += line[i];
+            continue;
+        }
+        if (i + 1 < line.size() && line[i + 1] == '[') {
+            i += 2;
+            while (i < line.size() && !(line[i].unicode() >= 0x40 && line[i].unicode() <= 0x7e))
+                ++i;
+        } else {
+            ++i;
+        }
+    }
+    return plain;
+}
 
 void write(std::FILE* out, const QByteArray& bytes) {
     if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out) != size_t(bytes.size()))

@@ -32,6 +32,10 @@ public:
     // Limits host lookup, connection set-up and the wait for the reply to QUIT, in ms.
     // 0 lifts the limit for lookup and set-up.
     int TimeOut = 20000;
+    // Limits the wait for the reply to each command, login commands included, from the
+    // moment it is issued, in ms; 0, the window's setting, waits as long as the reply
+    // takes. Running out closes the connection: a late reply would answer the next command.
+    int ReplyTimeOut = 0;
     int ReportLevel = 2;
     int Vendor = 2411;
     // Read at each connect. With TLS nothing is sent in clear but "AUTH TLS" (explicit)

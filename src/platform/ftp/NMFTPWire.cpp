@@ -9,6 +9,11 @@
 using namespace ftptext;
 
 namespace {
+// "5 s", or "1500 ms" where the limit is no whole number of seconds.
+std::string shownDuration(int ms) {
+    return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+}
+
 void fail(FtpExchange& exchange, const std::string& reason) {
     if (exchange.done) return;
     exchange.done = true;
@@ -26,7 +31,12 @@ FtpReply TNMFTP::Impl::exchange(const std::string& line, const std::string& show
 
 FtpReply TNMFTP::Impl::await(std::shared_ptr<FtpExchange> e) {
     // The exchange is held here: the client may be gone when the wait returns.
-    wait([e] { return e->done; }, 0);
+    const int limit = e->line.empty() ? 0 : q->ReplyTimeOut;
+    if (wait([e] { return e->done; }, limit) == Wait::TimedOut) {
+        const std::string text = "No reply to " + e->shown + " within " + shownDuration(limit);
+        closeConnection(text);
+        throw EFTPError(text);
+    }
     if (!e->error.empty()) throw EFTPError(e->error);
     return e->reply;
 }
