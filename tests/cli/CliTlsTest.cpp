@@ -98,8 +98,8 @@ TEST_F(CliTls, TrustFingerprintAcceptsAndPinsExactlyThatCertificate) {
         {"changed, the shown one in lower case", storedFingerprint(other.certificate),
          QString::fromStdString(shown).toLower().toStdString(), 0, shown},
         {"unknown, another one", std::nullopt, storedFingerprint(other.certificate), 3, "<missing>"},
-        {"changed, the old one", storedFingerprint(other.certificate), storedFingerprint(other.certificate), 3,
-         storedFingerprint(other.certificate)},
+        {"changed, the old one", storedFingerprint(other.certificate), storedFingerprint(other.certificate),
+         3, storedFingerprint(other.certificate)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
