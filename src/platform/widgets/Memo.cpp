@@ -230,7 +230,7 @@ QStringList TMemo::Lines() const {
     return d->lines;
 }
 
-void TMemo::SetLines(const QStringList& lines) {
+void TMemo::setLines(const QStringList& lines) {
     d->lines = lines;
     d->forgetLayout();
     d->findLongest();
@@ -279,7 +279,7 @@ QColor TMemo::Color() const {
     return d->color;
 }
 
-void TMemo::SetColor(const QColor& color) {
+void TMemo::setColor(const QColor& color) {
     d->color = color;
     viewport()->update();
 }
@@ -288,7 +288,7 @@ QColor TMemo::FontColor() const {
     return d->fontColor;
 }
 
-void TMemo::SetFontColor(const QColor& color) {
+void TMemo::setFontColor(const QColor& color) {
     d->fontColor = color;
     viewport()->update();
 }

@@ -20,7 +20,7 @@ public:
     int LineCount() const;
     QString Line(int index) const;
     QStringList Lines() const;
-    void SetLines(const QStringList& lines);
+    void setLines(const QStringList& lines);
 
     QString SelectedText() const;
     // Selection from (line, column) to (line, column), end exclusive.
@@ -31,9 +31,9 @@ public:
 
     // Background colour (the text colour is the font colour).
     QColor Color() const;
-    void SetColor(const QColor& color);
+    void setColor(const QColor& color);
     QColor FontColor() const;
-    void SetFontColor(const QColor& color);
+    void setFontColor(const QColor& color);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

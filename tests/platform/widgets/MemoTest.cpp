@@ -27,7 +27,7 @@ protected:
     }
 
     void fill(const QStringList& lines) {
-        memo.SetLines(lines);
+        memo.setLines(lines);
         pumpEvents();
     }
 
@@ -104,7 +104,7 @@ TEST_F(MemoTest, LinesAreKeptInOrderAndClearEmptiesThePane) {
     EXPECT_TRUE(memo.SelectedText().isEmpty());
     EXPECT_TRUE(waitUntil([&] { return vbar()->maximum() == 0; }));
 
-    memo.SetLines({"a", "b"});
+    memo.setLines({"a", "b"});
     EXPECT_EQ(memo.Lines(), QStringList({"a", "b"}));
 }
 
@@ -271,8 +271,8 @@ TEST_F(MemoTest, ScrollRangesFollowTheFontAndTheSize) {
 
 TEST_F(MemoTest, ColoursArePaintedAndKept) {
     fill({"XXXXXXXXXXXXXXXXXXXXXXXX", "XXXXXXXXXXXXXXXXXXXXXXXX"});
-    memo.SetColor(QColor(0, 0, 128));
-    memo.SetFontColor(QColor(255, 255, 0));
+    memo.setColor(QColor(0, 0, 128));
+    memo.setFontColor(QColor(255, 255, 0));
     EXPECT_EQ(memo.Color(), QColor(0, 0, 128));
     EXPECT_EQ(memo.FontColor(), QColor(255, 255, 0));
 
@@ -294,8 +294,8 @@ TEST_F(MemoTest, AVeryLongLineScrollsAndSelectsToItsEnd) {
     EXPECT_EQ(hbar()->value(), hbar()->maximum());
 
     // The end of the line is drawn where the view now stands.
-    memo.SetColor(Qt::white);
-    memo.SetFontColor(Qt::black);
+    memo.setColor(Qt::white);
+    memo.setFontColor(Qt::black);
     const QImage picture = memo.viewport()->grab().toImage();
     const int y = at(1, 0).y();
     bool inkSeen = false;
