@@ -147,7 +147,7 @@ private:
         if (replyLine)
             printer_.Line(status);
         else if (options_.verbose)
-            std::fprintf(stderr, "%s\n", ShownText(TrimStatus(status)).c_str());
+            std::fprintf(stderr, "%s\n", ShownText(std::string(TrimStatus(status))).c_str());
     }
 
     enum class Phase { Other, Echo, Reply };
