@@ -3,29 +3,12 @@
 
 #include "CliError.h"
 #include "platform/system/Win1252.h"
+#include "platform/text/AnsiText.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
 namespace {
-
-QString WithoutColourCodes(const QString& line) {
-    QString plain;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line[i] != QChar(0x1b)) {
-            plain += line[i];
-            continue;
-        }
-        if (i + 1 < line.size() && line[i + 1] == '[') {
-            i += 2;
-            while (i < line.size() && !(line[i].unicode() >= 0x40 && line[i].unicode() <= 0x7e))
-                ++i;
-        } else {
-            ++i;
-        }
-    }
-    return plain;
-}
 
 void write(std::FILE* out, const QByteArray& bytes) {
     if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out) != size_t(bytes.size()))
@@ -43,8 +26,8 @@ ReplyPrinter::ReplyPrinter(std::FILE* out, bool json, bool keepColour)
     : out_(out), json_(json), keepColour_(keepColour) {}
 
 QString ReplyPrinter::text(const std::string& status) const {
-    const QString line = fromBytes(WithoutLineEnd(status));
-    return keepColour_ ? line : WithoutColourCodes(line);
+    const std::string line = WithoutLineEnd(status);
+    return fromBytes(keepColour_ ? line : AnsiShownText(line));
 }
 
 void ReplyPrinter::Begin(const std::string& command) {

@@ -2,9 +2,9 @@
 #include "SiteStore.h"
 
 #include "CliError.h"
-#include "persistence/StoreLayout.h"
 #include "platform/registry/RegIniFile.h"
 #include "platform/registry/RegistryNames.h"
+#include "profiles/SitesAccessor.h"
 
 #include <QFileInfo>
 #include <vector>
@@ -16,10 +16,7 @@ void StoreUnreadable(const std::string& message) {
 std::unique_ptr<TRegIniFile> OpenSites() {
     if (!QFileInfo::exists(QString::fromLocal8Bit(RegistryFilePath()))) return nullptr;
     try {
-        auto sites = std::make_unique<TRegIniFile>("");
-        const std::string path = std::string(StoreLayout::kProgramKey) + "\\" + StoreLayout::kSitesKey;
-        if (!sites->OpenKey(path, false)) return nullptr;
-        return sites;
+        return OpenSitesAccessor(false);
     } catch (const ERegistryException& error) {
         StoreUnreadable(error.Message());
     }

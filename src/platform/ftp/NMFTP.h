@@ -36,6 +36,9 @@ public:
     // moment it is issued, in ms; 0, the window's setting, waits as long as the reply
     // takes. Running out closes the connection: a late reply would answer the next command.
     int ReplyTimeOut = 0;
+    // Limits the wait for the greeting, from the moment the connection is up, in ms; 0,
+    // the window's setting, waits as long as it takes. Running out closes the connection.
+    int GreetingTimeOut = 0;
     int ReportLevel = 2;
     int Vendor = 2411;
     // Read at each connect. With TLS nothing is sent in clear but "AUTH TLS" (explicit)

@@ -31,9 +31,11 @@ FtpReply TNMFTP::Impl::exchange(const std::string& line, const std::string& show
 
 FtpReply TNMFTP::Impl::await(std::shared_ptr<FtpExchange> e) {
     // The exchange is held here: the client may be gone when the wait returns.
-    const int limit = e->line.empty() ? 0 : q->ReplyTimeOut;
+    const bool greeting = e->line.empty();
+    const int limit = greeting ? q->GreetingTimeOut : q->ReplyTimeOut;
     if (wait([e] { return e->done; }, limit) == Wait::TimedOut) {
-        const std::string text = "No reply to " + e->shown + " within " + shownDuration(limit);
+        const std::string text = (greeting ? std::string("No greeting") : "No reply to " + e->shown) +
+                                 " within " + shownDuration(limit);
         closeConnection(text);
         throw EFTPError(text);
     }
