@@ -11,11 +11,11 @@
 #include "commands/EchoMask.h"
 #include "platform/ftp/NMFTP.h"
 #include "platform/registry/RegIniFile.h"
+#include "platform/system/RunGuarded.h"
 #include "profiles/ProfileKey.h"
 #include "profiles/SiteLogin.h"
 #include "session/StatusLine.h"
 
-#include <QPointer>
 #include <cstdio>
 #include <optional>
 #include <unistd.h>
@@ -61,7 +61,9 @@ class SiteRun {
 public:
     SiteRun(const CliOptions& options, TRegIniFile& sites, std::string siteName)
         : options_(options), sites_(sites), name_(std::move(siteName)),
-          printer_(stdout, options.json, keepsColour(options)), decision_(options.trustFingerprint) {}
+          printer_(stdout, options.json, keepsColour(options)), decision_(options.trustFingerprint),
+          previousHandler_(SetExceptionHandler([this](const std::exception& error) { keep(error); })) {}
+    ~SiteRun() { SetExceptionHandler(previousHandler_); }
 
     int Run(const std::vector<std::string>& commands) {
         Login();
@@ -87,6 +89,20 @@ private:
         throw CliError(code, site() + ": " + why);
     }
 
+    // An error raised in one of the client's event handlers (a pin the store cannot take,
+    // an output that cannot be written) is kept, and ends the run in place of whatever
+    // the client then reports.
+    void keep(const std::exception& error) {
+        if (handlerError_) return;
+        if (const auto* cliError = dynamic_cast<const CliError*>(&error))
+            handlerError_ = *cliError;
+        else
+            handlerError_ = CliError(kExitUsage, site() + ": " + ShownText(error.what()));
+    }
+    void raiseKept() const {
+        if (handlerError_) throw *handlerError_;
+    }
+
     void Login() {
         try {
             TDiamond cipher;
@@ -110,10 +126,15 @@ private:
         try {
             ftp_.Connect();
         } catch (const EFTPError& error) {
+            raiseKept();
             const std::string where = ShownText(ftp_.Host) + ":" + std::to_string(ftp_.Port);
             fail(kExitConnection,
                  "login to " + where + " failed: " + decision_.Why().value_or(ShownText(error.Message())));
+        } catch (const ERegistryException& error) {
+            // Nothing was sent after the handshake: the login stops where the pin failed.
+            fail(kExitUsage, "cannot pin the certificate: " + ShownText(error.Message()));
         }
+        raiseKept();
     }
 
     // True when the command got a 1xx to 3xx reply.
@@ -124,8 +145,10 @@ private:
         try {
             ftp_.DoCommand(command, shown);
         } catch (const EFTPError& error) {
+            raiseKept();
             fail(kExitConnection, ShownText(shown) + ": " + ShownText(error.Message()));
         }
+        raiseKept();
         phase_ = Phase::Other;
         const int code = ftp_.ReplyNumber();
         printer_.End(code);
@@ -159,6 +182,8 @@ private:
     ReplyPrinter printer_;
     CertificateDecision decision_;
     TNMFTP ftp_;
+    TExceptionHandler previousHandler_;
+    std::optional<CliError> handlerError_;
     Phase phase_ = Phase::Other;
 };
 
