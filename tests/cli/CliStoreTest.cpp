@@ -61,9 +61,8 @@ TEST_F(CliStore, ReadsWhileAnotherProgramWritesAndPinsOnceItIsDone) {
 
 TEST_F(CliStore, APinTheStoreNeverTakesEndsWithTwoAndOneLine) {
     holdWriteLock();
-    const ProgramResult result =
-        cli({"run", "secure", "SITE WHO", "--trust-fingerprint",
-             QString::fromStdString(storedFingerprint(identity.certificate))});
+    const ProgramResult result = cli({"run", "secure", "SITE WHO", "--trust-fingerprint",
+                                      QString::fromStdString(storedFingerprint(identity.certificate))});
     releaseWriteLock();
     EXPECT_EQ(result.exitCode, 2);
     const std::vector<std::string> err = linesOf(result.err);
