@@ -82,7 +82,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 
-    void scheduleLayout();
+    void scheduleLayout(bool appended = false);
     void layoutNow();
     void updateScrollRanges();
     void dragTo(const QPoint& viewportPos);
