@@ -2,13 +2,14 @@
 #include "ConsoleText.h"
 
 #include "ToolError.h"
+#include "platform/system/ConsoleInput.h"
 #include "platform/system/Win1252.h"
 
 std::string FromConsole(const std::string& text) {
-    const QString unicode = QString::fromLocal8Bit(text);
-    if (!isWin1252(unicode))
+    const auto bytes = localToBytes(text);
+    if (!bytes)
         throw ToolError(kExitBadInput, "'" + text + "' holds characters that Windows-1252 cannot store");
-    return toBytes(unicode);
+    return *bytes;
 }
 
 std::string ToConsole(const std::string& bytes) {

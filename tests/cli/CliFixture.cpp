@@ -5,6 +5,7 @@
 #include "platform/registry/RegIniFile.h"
 #include "profiles/ProfileKey.h"
 
+#include <QCryptographicHash>
 #include <algorithm>
 
 namespace {
@@ -48,11 +49,30 @@ std::vector<std::string> CliTest::sentAfterLogin() const {
     return pass == all.end() ? std::vector<std::string>() : std::vector<std::string>(pass + 1, all.end());
 }
 
-std::vector<std::string> linesOf(const std::string& output) {
-    std::vector<std::string> lines;
+Lines linesOf(const std::string& output) {
+    Lines lines;
     size_t start = 0;
     for (size_t end; (end = output.find('\n', start)) != std::string::npos; start = end + 1)
         lines.push_back(output.substr(start, end - start));
     if (start < output.size()) lines.push_back(output.substr(start));
     return lines;
+}
+
+Lines concat(std::initializer_list<Lines> parts) {
+    Lines all;
+    for (const Lines& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+std::string storedFingerprint(const QSslCertificate& certificate) {
+    return certificate.digest(QCryptographicHash::Sha256).toHex().toUpper().toStdString();
+}
+
+std::string shownFingerprint(const QSslCertificate& certificate) {
+    const std::string hex = storedFingerprint(certificate);
+    std::string shown;
+    for (size_t i = 0; i < hex.size(); i += 2)
+        shown += (i ? ":" : "") + hex.substr(i, 2);
+    return shown;
 }

@@ -6,7 +6,9 @@
 #include "ScriptedFtpServer.h"
 #include "TempStore.h"
 
+#include <QSslCertificate>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,5 +39,12 @@ protected:
     ScriptedFtpServer server;
 };
 
+using Lines = std::vector<std::string>;
+
 // The lines of a program's output.
-std::vector<std::string> linesOf(const std::string& output);
+Lines linesOf(const std::string& output);
+Lines concat(std::initializer_list<Lines> parts);
+// A certificate's SHA-256 fingerprint as stored (64 upper-case digits) and as shown
+// (pairs joined by ':'), written out here so the tests do not take the program's word.
+std::string storedFingerprint(const QSslCertificate& certificate);
+std::string shownFingerprint(const QSslCertificate& certificate);

@@ -6,36 +6,14 @@
 #include "PyftpdlibServer.h"
 #include "WaitUntil.h"
 
-#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-using Lines = std::vector<std::string>;
 
 namespace {
 
 Lines siteReply(const std::string& word) {
     return {"200- " + word + " line 1", "200- " + word + " line 2", "200-", "200 Command Successful."};
-}
-
-Lines concat(std::initializer_list<Lines> parts) {
-    Lines all;
-    for (const Lines& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-std::string fingerprintOf(const QSslCertificate& certificate) {
-    return certificate.digest(QCryptographicHash::Sha256).toHex().toUpper().toStdString();
-}
-
-std::string shownFingerprintOf(const QSslCertificate& certificate) {
-    const std::string hex = fingerprintOf(certificate);
-    std::string shown;
-    for (size_t i = 0; i < hex.size(); i += 2)
-        shown += (i ? ":" : "") + hex.substr(i, 2);
-    return shown;
 }
 
 QJsonObject objectOf(const std::string& line) {
@@ -158,21 +136,21 @@ TEST_F(CliInteropTls, PinnedChangedAndTrustedCertificates) {
     const Lines tlsLogin = {"TLS PBSZ", "TLS PROT", "TLS USER", "TLS PASS", "TLS SITE", "TLS QUIT"};
 
     // A changed certificate: both fingerprints told, nothing after AUTH sent at all.
-    saveTlsSite(fingerprintOf(other.certificate));
+    saveTlsSite(storedFingerprint(other.certificate));
     const ProgramResult changed = cli({"run", "debian", "SITE WHO"});
     EXPECT_EQ(changed.exitCode, 3);
     ASSERT_EQ(linesOf(changed.err).size(), 1u) << changed.err;
-    EXPECT_NE(changed.err.find(shownFingerprintOf(identity.certificate)), std::string::npos) << changed.err;
-    EXPECT_NE(changed.err.find(shownFingerprintOf(other.certificate)), std::string::npos) << changed.err;
+    EXPECT_NE(changed.err.find(shownFingerprint(identity.certificate)), std::string::npos) << changed.err;
+    EXPECT_NE(changed.err.find(shownFingerprint(other.certificate)), std::string::npos) << changed.err;
     EXPECT_EQ(changed.out, "");
-    EXPECT_EQ(stored("debian", "CertSHA256"), fingerprintOf(other.certificate));
+    EXPECT_EQ(stored("debian", "CertSHA256"), storedFingerprint(other.certificate));
 
     // --trust-fingerprint: accepted and pinned as the window pins it.
     const ProgramResult trusted = cli({"run", "debian", "SITE WHO", "--trust-fingerprint",
-                                       QString::fromStdString(fingerprintOf(identity.certificate))});
+                                       QString::fromStdString(storedFingerprint(identity.certificate))});
     EXPECT_EQ(trusted.exitCode, 0) << trusted.err;
     EXPECT_EQ(linesOf(trusted.out), siteReply("WHO"));
-    EXPECT_EQ(stored("debian", "CertSHA256"), fingerprintOf(identity.certificate));
+    EXPECT_EQ(stored("debian", "CertSHA256"), storedFingerprint(identity.certificate));
 
     // The pin alone from now on.
     const ProgramResult pinned = cli({"run", "debian", "SITE WHO"});

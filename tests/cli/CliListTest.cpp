@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-using Lines = std::vector<std::string>;
 class CliList : public CliTest {
 protected:
     // Saved out of order, one without a Security value, names and hosts in Windows-1252.

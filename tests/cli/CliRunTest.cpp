@@ -6,19 +6,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-using Lines = std::vector<std::string>;
-
 namespace {
 
 Lines replyTo(const std::string& command) {
     return {"200- " + command, "200-", "200 Command Successful."};
-}
-
-Lines concat(std::initializer_list<Lines> parts) {
-    Lines all;
-    for (const Lines& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
 }
 
 } // namespace

@@ -10,14 +10,6 @@
 
 #include <QProcess>
 
-namespace {
-
-std::string storedFingerprint(const QSslCertificate& certificate) {
-    return certificate.digest(QCryptographicHash::Sha256).toHex().toUpper().toStdString();
-}
-
-} // namespace
-
 class CliStore : public CliTest {
 protected:
     CliStore() {

@@ -4,23 +4,7 @@
 #include "CliFixture.h"
 #include "TestCertificates.h"
 
-#include <QCryptographicHash>
-
-using Lines = std::vector<std::string>;
-
 namespace {
-
-std::string storedFingerprint(const QSslCertificate& certificate) {
-    return certificate.digest(QCryptographicHash::Sha256).toHex().toUpper().toStdString();
-}
-
-std::string shownFingerprint(const QSslCertificate& certificate) {
-    const std::string hex = storedFingerprint(certificate);
-    std::string shown;
-    for (size_t i = 0; i < hex.size(); i += 2)
-        shown += (i ? ":" : "") + hex.substr(i, 2);
-    return shown;
-}
 
 bool anyStartsWith(const Lines& lines, const std::string& prefix) {
     for (const auto& line : lines)

@@ -2,16 +2,16 @@
 #include "CliText.h"
 
 #include "CliError.h"
+#include "platform/system/ConsoleInput.h"
 #include "platform/system/Win1252.h"
 
-#include <QByteArray>
 #include <QString>
 
 std::string FromLocalText(const std::string& text, const std::string& what) {
-    const QString unicode = QString::fromLocal8Bit(QByteArray::fromStdString(text));
-    if (!isWin1252(unicode))
+    const auto bytes = localToBytes(text);
+    if (!bytes)
         throw CliError(kExitUsage, what + " '" + text + "' holds a character that Windows-1252 cannot carry");
-    return toBytes(unicode);
+    return *bytes;
 }
 
 std::string ShownText(const std::string& bytes) {

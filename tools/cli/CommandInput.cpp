@@ -3,6 +3,7 @@
 
 #include "CliError.h"
 #include "CliText.h"
+#include "platform/system/ConsoleInput.h"
 
 #include <string_view>
 
@@ -18,12 +19,9 @@ std::string_view trimmed(std::string_view line) {
 }
 
 std::string readAll(std::FILE* input) {
-    std::string text;
-    char buffer[65536];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, input)) > 0;)
-        text.append(buffer, got);
-    if (std::ferror(input)) throw CliError(kExitUsage, "cannot read the commands from standard input");
-    return text;
+    const auto text = readAllOf(input);
+    if (!text) throw CliError(kExitUsage, "cannot read the commands from standard input");
+    return *text;
 }
 
 } // namespace
