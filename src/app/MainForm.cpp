@@ -12,6 +12,7 @@
 #include "platform/widgets/Anchors.h"
 #include "platform/widgets/FontSubstitutes.h"
 #include "platform/widgets/Memo.h"
+#include "platform/widgets/MemoFindBar.h"
 #include "profiles/ProfileKey.h"
 #include "profiles/SecurityField.h"
 #include "profiles/SiteSecurity.h"
@@ -219,6 +220,9 @@ void TfrmMain::CreateOutputPage() {
     Memo->setObjectName("Memo");
     Memo->setFont(designFont("Terminal", 12));
     layout->addWidget(Memo, 1);
+    FindBar = new TMemoFindBar(Memo, TabSheet2);
+    FindBar->addShortcutsTo(TabSheet2);
+    layout->addWidget(FindBar);
 
     MemoPopup = new QMenu(this);
     MemoPopup->setObjectName("MemoPopup");

@@ -155,6 +155,12 @@ void TMemo::SelectAll() {
     viewport()->update();
 }
 
+std::optional<std::pair<int, int>> TMemo::selectionStart() const {
+    const auto [from, to] = d->ordered();
+    if (from == to) return std::nullopt;
+    return std::pair{from.line, from.column};
+}
+
 void TMemo::CopyToClipboard() const {
     const QString text = SelectedText();
     if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text);

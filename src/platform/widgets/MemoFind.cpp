@@ -107,6 +107,11 @@ bool TMemo::findNext(bool backwards) {
     return true;
 }
 
+std::optional<std::pair<int, int>> TMemo::selectedMatch() const {
+    if (!d->match) return std::nullopt;
+    return std::pair{d->indexOf(d->match->first), d->match->second};
+}
+
 int TMemo::topLine() const {
     return verticalScrollBar()->value();
 }
