@@ -188,9 +188,10 @@ TEST_F(CliRun, AGreetingThatDoesNotComeTimesOutAfterTwentySeconds) {
     // A reply limit shorter than the set-up's: the greeting keeps its own.
     const ProgramResult result = cli({"run", "alpha", "SITE WHO", "--timeout", "1"});
     EXPECT_EQ(result.exitCode, 3);
+    const std::string port = std::to_string(server.port());
     EXPECT_EQ(linesOf(result.err),
-              (Lines{"zefrun-cli: site 'alpha': login to 127.0.0.1:" + std::to_string(server.port()) +
-                     " failed: No greeting within 20 s"}));
+              (Lines{"zefrun-cli: site 'alpha': login to 127.0.0.1:" + port +
+                     " failed: No greeting from 127.0.0.1 port " + port + " within 20000 ms"}));
     EXPECT_TRUE(server.received().empty());
 }
 

@@ -134,6 +134,7 @@ CliOptions ParseCliArguments(const std::vector<std::string>& args) {
     std::vector<GivenOption> given;
     std::vector<std::string> positional;
     bool help = false;
+    bool version = false;
     bool optionsEnd = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -147,6 +148,10 @@ CliOptions ParseCliArguments(const std::vector<std::string>& args) {
         }
         if (arg == "-h" || arg == "--help") {
             help = true;
+            continue;
+        }
+        if (arg == "--version") {
+            version = true;
             continue;
         }
         auto [name, inlineValue] = splitOption(arg);
@@ -167,6 +172,10 @@ CliOptions ParseCliArguments(const std::vector<std::string>& args) {
 
     CliOptions options;
     if (help) return options;
+    if (version) {
+        options.action = CliOptions::Action::Version;
+        return options;
+    }
     if (positional.empty())
         usageError("say what to do: list, or run SITE COMMAND... (zefrun-cli --help tells more)");
     const std::string& word = positional[0];
@@ -196,6 +205,7 @@ std::string CliUsage() {
     return "usage:\n"
            "  zefrun-cli list [--json]\n"
            "  zefrun-cli run SITE COMMAND... [options]\n"
+           "  zefrun-cli --help | --version\n"
            "\n"
            "list      the saved sites: name, host, port, login name, security\n"
            "run       log into the saved site SITE, send each COMMAND as one line, log off;\n"

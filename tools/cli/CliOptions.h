@@ -8,7 +8,7 @@
 #include <vector>
 
 struct CliOptions {
-    enum class Action { Help, List, Run };
+    enum class Action { Help, Version, List, Run };
     Action action = Action::Help;
     bool json = false;
     bool verbose = false;

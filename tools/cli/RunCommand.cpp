@@ -118,7 +118,6 @@ private:
             fail(kExitUsage, ShownText(error.Message()));
         }
         ftp_.TimeOut = kSetUpTimeOut;
-        ftp_.GreetingTimeOut = kSetUpTimeOut;
         ftp_.ReplyTimeOut = options_.timeoutSeconds * 1000;
         ftp_.OnStatus = [this](const std::string& status) { onStatus(status); };
         // A failed command is told by its reply code; the client need not raise it.

@@ -3,6 +3,7 @@
 // window's store, cipher, FTP client and certificate pins, and no window.
 #include "CliCommands.h"
 #include "CliError.h"
+#include "app/Version.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/system/Exception.h"
 
@@ -22,6 +23,9 @@ int run(const CliOptions& options) {
         return RunList(options);
     case CliOptions::Action::Run:
         return RunSite(options);
+    case CliOptions::Action::Version:
+        std::fputs(VersionText("zefrun-cli").c_str(), stdout);
+        return kExitOk;
     case CliOptions::Action::Help:
         break;
     }

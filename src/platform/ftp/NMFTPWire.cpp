@@ -9,11 +9,6 @@
 using namespace ftptext;
 
 namespace {
-// "5 s", or "1500 ms" where the limit is no whole number of seconds.
-std::string shownDuration(int ms) {
-    return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
-}
-
 void fail(FtpExchange& exchange, const std::string& reason) {
     if (exchange.done) return;
     exchange.done = true;
@@ -31,16 +26,24 @@ FtpReply TNMFTP::Impl::exchange(const std::string& line, const std::string& show
 
 FtpReply TNMFTP::Impl::await(std::shared_ptr<FtpExchange> e) {
     // The exchange is held here: the client may be gone when the wait returns.
-    const bool greeting = e->line.empty();
-    const int limit = greeting ? q->GreetingTimeOut : q->ReplyTimeOut;
+    // The greeting has had its own limit (awaitGreeting).
+    const int limit = e->line.empty() ? 0 : q->ReplyTimeOut;
     if (wait([e] { return e->done; }, limit) == Wait::TimedOut) {
-        const std::string text = (greeting ? std::string("No greeting") : "No reply to " + e->shown) +
-                                 " within " + shownDuration(limit);
+        const std::string text = "No reply to " + e->shown + " within " + std::to_string(limit) + " ms";
         closeConnection(text);
         throw EFTPError(text);
     }
+    if (e->calledOff) throw EAbort(kCalledOff);
     if (!e->error.empty()) throw EFTPError(e->error);
     return e->reply;
+}
+
+FtpReply TNMFTP::Impl::awaitGreeting(const std::shared_ptr<FtpExchange>& greeting, const std::string& host,
+                                     int port, int timeoutMs) {
+    if (wait([greeting] { return greeting->done; }, timeoutMs) == Wait::TimedOut)
+        abandon("No greeting from " + host + " port " + std::to_string(port) + " within " +
+                std::to_string(timeoutMs) + " ms");
+    return await(greeting);
 }
 
 bool TNMFTP::Impl::pump() {

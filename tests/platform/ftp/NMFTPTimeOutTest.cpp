@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// TNMFTP's limits on the wait for a reply and for the greeting: off by default, and when
-// set, a reply that does not come in time fails the operation and closes the connection.
+// TNMFTP's limit on the wait for each reply: off by default, and when set, a reply that
+// does not come in time fails the operation and closes the connection.
 #include "RecordingClient.h"
 #include "WaitUntil.h"
 
@@ -36,21 +36,4 @@ TEST(NMFTPTimeOut, LoginRepliesAreLimitedToo) {
     c.server.on("PASS", {""});
     EXPECT_EQ(RecordingClient::failureOf([&] { c.ftp->Connect(); }), "No reply to PASS  within 300 ms");
     EXPECT_FALSE(c.ftp->Connected());
-}
-
-TEST(NMFTPTimeOut, AMissingGreetingFailsOnlyWithAGreetingLimit) {
-    RecordingClient c;
-    c.server.setGreeting({""});
-    c.ftp->ReplyTimeOut = 200;
-    c.ftp->GreetingTimeOut = 500;
-    EXPECT_EQ(RecordingClient::failureOf([&] { c.ftp->Connect(); }), "No greeting within 500 ms");
-    EXPECT_FALSE(c.ftp->Connected());
-    EXPECT_TRUE(c.server.received().empty());
-
-    // Unlimited, as the window has it: a greeting that comes late still logs in.
-    c.server.setGreeting({"220 Late but here.\r\n", 800});
-    c.ftp->GreetingTimeOut = 0;
-    c.ftp->ReplyTimeOut = 0;
-    EXPECT_EQ(RecordingClient::failureOf([&] { c.ftp->Connect(); }), "");
-    EXPECT_TRUE(c.ftp->Connected());
 }
