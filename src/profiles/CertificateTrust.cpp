@@ -11,8 +11,10 @@
 
 namespace {
 
-const QStringList kFirstUseButtons = {"Trust", "Cancel"};
-const QStringList kChangedButtons = {"Trust the new certificate", "Cancel"};
+// Trusting takes the Trust button itself; Enter, Escape and the close box cancel.
+const QStringList kFirstUseButtons = {"&Trust", "Cancel"};
+const QStringList kChangedButtons = {"&Trust the new certificate", "Cancel"};
+const int kCancel = 1;
 
 // "CN=host, O=group, C=NL": the usual attributes from the most to the least specific,
 // then any others.
@@ -75,8 +77,8 @@ bool AskToTrustCertificate(const PinCheck& check, const QSslCertificate& certifi
                            const QList<QSslError>& errors) {
     const QString name = fromBytes(check.siteName);
     if (check.outcome == PinCheck::Unknown)
-        return dialogs().Ask("Unknown certificate", firstUseText(name, certificate, errors),
-                             kFirstUseButtons) == 0;
-    return dialogs().Ask("Certificate changed", changedText(name, check.pinned, certificate),
-                         kChangedButtons) == 0;
+        return dialogs().Ask("Unknown certificate", firstUseText(name, certificate, errors), kFirstUseButtons,
+                             kCancel) == 0;
+    return dialogs().Ask("Certificate changed", changedText(name, check.pinned, certificate), kChangedButtons,
+                         kCancel) == 0;
 }
