@@ -2,20 +2,13 @@
 #include "ConsoleText.h"
 
 #include "ToolError.h"
-#include "platform/system/ConsoleInput.h"
+#include "platform/system/ConsoleIo.h"
 #include "platform/system/Win1252.h"
 
 namespace {
 
-bool isControl(QChar c) {
-    return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
-}
-
 std::string shown(const QString& text) {
-    QString out;
-    for (QChar c : text)
-        out += isControl(c) ? QString::asprintf("\\x%02x", c.unicode()) : QString(c);
-    return out.toLocal8Bit().toStdString();
+    return withControlsShown(text).toLocal8Bit().toStdString();
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include "StoreAccess.h"
 #include "ToolError.h"
 #include "platform/registry/RegIniFile.h"
-#include "platform/system/ConsoleInput.h"
+#include "platform/system/ConsoleIo.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -80,3 +80,15 @@ TEST_F(CliList, AStoreThatCannotBeReadEndsWithTwo) {
     }
     EXPECT_EQ(server.connections(), 0);
 }
+
+TEST_F(CliList, ControlCharactersOfStoredValuesReachTheTerminalEscaped) {
+    // Key names are printable; values hold whatever a .reg import put there (0x9D is one
+    // of the bytes Windows-1252 leaves to a C1 control).
+    save("evil", {.host = "h\x1b]0;owned\x07ost",
+                  .login = "b\x9d"
+                           "ob"});
+    const ProgramResult result = cli({"list"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(linesOf(result.out),
+              (Lines{"evil\th\\x1b]0;owned\\x07ost\t" + std::to_string(server.port()) + "\tb\\x9dob\tNone"}));
+}

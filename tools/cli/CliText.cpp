@@ -2,7 +2,7 @@
 #include "CliText.h"
 
 #include "CliError.h"
-#include "platform/system/ConsoleInput.h"
+#include "platform/system/ConsoleIo.h"
 #include "platform/system/Win1252.h"
 
 #include <QString>
@@ -15,12 +15,5 @@ std::string FromLocalText(const std::string& text, const std::string& what) {
 }
 
 std::string ShownText(const std::string& bytes) {
-    QString shown;
-    for (const QChar c : fromBytes(bytes)) {
-        if (c.category() == QChar::Other_Control)
-            shown += QString::asprintf("\\x%02x", c.unicode());
-        else
-            shown += c;
-    }
-    return shown.toStdString();
+    return withControlsShown(fromBytes(bytes)).toStdString();
 }

@@ -3,7 +3,7 @@
 
 #include "CliError.h"
 #include "CliText.h"
-#include "platform/system/ConsoleInput.h"
+#include "platform/system/ConsoleIo.h"
 
 #include <string_view>
 

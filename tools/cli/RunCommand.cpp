@@ -96,6 +96,8 @@ private:
         if (handlerError_) return;
         if (const auto* cliError = dynamic_cast<const CliError*>(&error))
             handlerError_ = *cliError;
+        else if (const auto* failure = dynamic_cast<const Exception*>(&error))
+            handlerError_ = CliError(kExitUsage, site() + ": " + ShownText(failure->Message()));
         else
             handlerError_ = CliError(kExitUsage, site() + ": " + ShownText(error.what()));
     }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/system/ConsoleInput.h"
+#include "platform/system/ConsoleIo.h"
 
 #include "platform/system/Win1252.h"
 
@@ -16,4 +16,16 @@ std::optional<std::string> readAllOf(std::FILE* stream) {
         bytes.append(buffer, got);
     if (std::ferror(stream)) return std::nullopt;
     return bytes;
+}
+
+QString withControlsShown(const QString& text) {
+    QString shown;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            shown += QString::asprintf("\\x%02x", unsigned(u));
+        else
+            shown += c;
+    }
+    return shown;
 }
