@@ -23,6 +23,10 @@ public:
     virtual bool ChooseColor(QColor& color) = 0;
     // A question with the given buttons; the index of the one pressed, -1 when closed.
     virtual int Ask(const QString& title, const QString& text, const QStringList& buttons) = 0;
+    // Save-file chooser opened on path (a folder and a proposed name), showing the files
+    // that filter names; asks before an existing file is replaced. The chosen path, or the
+    // empty text when cancelled.
+    virtual QString SaveFileName(const QString& title, const QString& path, const QString& filter) = 0;
 };
 
 // The dialogs in use: Qt's own unless a test installed a script.
