@@ -2,7 +2,8 @@
 #pragma once
 // Answers the program's modal dialogs from a script, in order, and records every one
 // shown. Installed for its lifetime. A dialog with no scripted answer is answered with
-// the cancel choice (empty input, no font, no colour, button -1, no file) and still recorded.
+// the cancel choice (empty input, no font, no colour, the cancel button, no file) and still
+// recorded.
 #include "platform/dialogs/Dialogs.h"
 
 #include <QColor>
@@ -18,9 +19,10 @@ struct ShownDialog {
     QString text; // message, error text, prompt, question, or the path a file chooser opened on
     bool masked = false;
     QStringList buttons;
-    QString filter; // the files a file chooser shows
-    QFont font;     // the font a font chooser opened on
-    QColor color;   // the colour a chooser opened on
+    int cancel = -1; // the question's cancel button
+    QString filter;  // the files a file chooser shows
+    QFont font;      // the font a font chooser opened on
+    QColor color;    // the colour a chooser opened on
 };
 
 class ScriptedDialogs : public Dialogs {
@@ -52,7 +54,7 @@ public:
     QString InputBox(const QString& title, const QString& prompt, bool masked) override;
     bool ChooseFont(QFont& font, QColor& color) override;
     bool ChooseColor(QColor& color) override;
-    int Ask(const QString& title, const QString& text, const QStringList& buttons) override;
+    int Ask(const QString& title, const QString& text, const QStringList& buttons, int cancel) override;
     QString SaveFileName(const QString& title, const QString& path, const QString& filter) override;
 
 private:

@@ -110,8 +110,8 @@ public:
     QString SaveFileName(const QString& title, const QString& path, const QString& filter) override {
         return script_.SaveFileName(title, path, filter);
     }
-    int Ask(const QString& title, const QString& text, const QStringList& buttons) override {
-        return script_.Ask(title, text, buttons);
+    int Ask(const QString& title, const QString& text, const QStringList& buttons, int cancel) override {
+        return script_.Ask(title, text, buttons, cancel);
     }
 
     int shown = 0;
