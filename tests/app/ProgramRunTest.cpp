@@ -2,7 +2,9 @@
 // The built program itself, started as a user starts it (its main, its splash), on each
 // platform plugin it runs on, kept up past the splash, then closed the way a desktop
 // session closes a program.
+#include "ScriptedFtpServer.h"
 #include "TempStore.h"
+#include "WaitUntil.h"
 #include "platform/registry/RegIniFile.h"
 
 #include <QProcess>
@@ -41,6 +43,59 @@ private:
     QString name_;
 };
 
+// zefrun on a platform plugin (and display), with a home of its own; the store is the
+// test's TempStore, which the environment names.
+class RunningProgram {
+public:
+    RunningProgram(const char* platform, const QString& display) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"})
+            env.remove(name);
+        env.insert("QT_QPA_PLATFORM", platform);
+        if (!display.isEmpty()) env.insert("DISPLAY", display);
+        env.insert("HOME", home_.path());
+        env.insert("XDG_CONFIG_HOME", home_.filePath("config"));
+        env.insert("XDG_RUNTIME_DIR", home_.path());
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(ZEFRUN_BINARY, {});
+    }
+    ~RunningProgram() {
+        if (process.state() == QProcess::NotRunning) return;
+        process.kill();
+        process.waitForFinished(kBoundMs);
+    }
+    // SIGTERM, as a session that ends sends it; true once the program has ended by itself
+    // within timeoutMs, events of this test (its server) going on meanwhile.
+    bool closeWithin(int timeoutMs) {
+        process.terminate();
+        return waitUntil([this] { return process.state() == QProcess::NotRunning; }, timeoutMs);
+    }
+
+    QProcess process;
+
+private:
+    QTemporaryDir home_;
+};
+
+// Keys for the X display, as a user types them (xdotool, package xdotool).
+void typeKeys(const QString& display, const QStringList& args) {
+    QProcess xdotool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    xdotool.setProcessEnvironment(env);
+    xdotool.start("xdotool", args);
+    ASSERT_TRUE(xdotool.waitForFinished(kBoundMs)) << "xdotool (package xdotool) did not run";
+    ASSERT_EQ(xdotool.exitCode(), 0) << args.join(' ').toStdString();
+}
+
+void expectEndedByItsOwnClose(const QProcess& program) {
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    // The window's settings are saved on the way out.
+    EXPECT_FALSE(TRegIniFile("Kolvenbra\\Settings").ReadSectionNames("TfrmMain").empty());
+}
+
 } // namespace
 
 TEST(Program, StartsPastItsSplashAndEndsCleanlyWhenClosed) {
@@ -53,29 +108,64 @@ TEST(Program, StartsPastItsSplashAndEndsCleanlyWhenClosed) {
     for (const auto& run : runs) {
         SCOPED_TRACE(run.platform);
         TempStore store;
-        QTemporaryDir home;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"})
-            env.remove(name);
-        env.insert("QT_QPA_PLATFORM", run.platform);
-        if (!run.display.isEmpty()) env.insert("DISPLAY", run.display);
-        env.insert("HOME", home.path());
-        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-        env.insert("XDG_RUNTIME_DIR", home.path());
-        QProcess program;
-        program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(ZEFRUN_BINARY, {});
-        ASSERT_TRUE(program.waitForStarted(kBoundMs));
-        EXPECT_FALSE(program.waitForFinished(kPastTheSplashMs))
-            << (program.exitStatus() == QProcess::CrashExit ? "crashed, signal " : "ended, exit code ")
-            << program.exitCode();
-        if (program.state() != QProcess::Running) continue;
-        program.terminate(); // SIGTERM, as a session that ends sends it
-        ASSERT_TRUE(program.waitForFinished(kBoundMs));
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(program.exitCode(), 0);
-        // Ended by its own close: the window's settings were saved on the way out.
-        EXPECT_FALSE(TRegIniFile("Kolvenbra\\Settings").ReadSectionNames("TfrmMain").empty());
+        RunningProgram program(run.platform, run.display);
+        ASSERT_TRUE(program.process.waitForStarted(kBoundMs));
+        EXPECT_FALSE(program.process.waitForFinished(kPastTheSplashMs))
+            << (program.process.exitStatus() == QProcess::CrashExit ? "crashed, signal "
+                                                                    : "ended, exit code ")
+            << program.process.exitCode();
+        if (program.process.state() != QProcess::Running) continue;
+        ASSERT_TRUE(program.closeWithin(kBoundMs));
+        expectEndedByItsOwnClose(program.process);
+    }
+}
+
+TEST(Program, ClosedWhileItAwaitsASilentServerItEndsAtOnce) {
+    VirtualDisplay x11;
+    ASSERT_FALSE(x11.name().isEmpty()) << "Xvfb (package xvfb) did not start";
+    // Well below the 20 s the greeting is awaited at most, and a command's reply has no
+    // limit at all: only the close can have ended these waits in time. How fast it does
+    // is bench/close_exit.py's to measure.
+    const int kEndsAtOnceMs = 10000;
+    const struct {
+        const char* name;
+        ScriptedFtpServer::Reply greeting;
+        const char* command; // typed on the Output page once logged in; none: the login waits
+        const char* waitsFor;
+    } cases[] = {
+        {"silent after accept", {""}, nullptr, nullptr},
+        {"greeting stops halfway", {"220- first half\r\n"}, nullptr, nullptr},
+        {"reply stops halfway", {"220 zefrun.test (glFTPd 2.x Linux+TLS) ready.\r\n"}, "HALF", "SITE HALF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempStore store;
+        ScriptedFtpServer server;
+        server.setGreeting(c.greeting);
+        server.on("SITE HALF", {"200- first half\r\n"});
+        {
+            TRegIniFile sites("Kolvenbra\\SiTES");
+            sites.WriteString("A", "HostName", ScriptedFtpServer::host());
+            sites.WriteString("A", "Port", std::to_string(server.port()));
+            sites.WriteString("A", "LogIn", "bob");
+        }
+        RunningProgram program("xcb", x11.name());
+        ASSERT_TRUE(program.process.waitForStarted(kBoundMs));
+        ASSERT_FALSE(program.process.waitForFinished(kPastTheSplashMs));
+        // NEW, the site's name, then LOGiN: first in the tab order, four back from SiteName.
+        typeKeys(x11.name(), {"key", "alt+n"});
+        typeKeys(x11.name(), {"type", "A"});
+        typeKeys(x11.name(), {"key", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "space"});
+        if (c.command) {
+            ASSERT_TRUE(waitUntil([&] { return server.hasReceived("PASS "); }, kBoundMs));
+            typeKeys(x11.name(), {"type", c.command});
+            typeKeys(x11.name(), {"key", "Return"});
+            ASSERT_TRUE(waitUntil([&] { return server.hasReceived(c.waitsFor); }, kBoundMs));
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return server.clientConnected(); }, kBoundMs));
+        }
+        EXPECT_TRUE(program.closeWithin(kEndsAtOnceMs));
+        expectEndedByItsOwnClose(program.process);
+        EXPECT_TRUE(waitUntil([&] { return !server.clientConnected(); }));
     }
 }
