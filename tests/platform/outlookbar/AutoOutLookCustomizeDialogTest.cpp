@@ -99,6 +99,20 @@ TEST_F(BarCustomize, AddPutsTheChosenItemIntoTheChosenGroupAndItsHandlerRuns) {
     EXPECT_EQ(clicks[0].item, added);
 }
 
+TEST_F(BarCustomize, EachLabelsMnemonicFocusesItsChoice) {
+    open();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    const struct {
+        Qt::Key key;
+        QWidget* focused;
+    } cases[] = {{Qt::Key_G, dialog->groups()}, {Qt::Key_C, dialog->categories()}};
+    for (const auto& c : cases) {
+        QTest::keyClick(dialog, c.key, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), c.focused) << QTest::toString(c.key);
+    }
+}
+
 TEST_F(BarCustomize, TheGroupChoiceFollowsTheBarsGroups) {
     open();
     EXPECT_EQ(dialog->groups()->count(), 3);
