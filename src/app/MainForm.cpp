@@ -291,7 +291,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
         FormCloseQuery(this, canClose);
         AutoPropertiesStore1->CloseQuery(this, canClose);
     } catch (const std::exception& error) {
-        ShowException(error);
+        HandleException(error);
         canClose = false;
     }
     event->setAccepted(canClose);

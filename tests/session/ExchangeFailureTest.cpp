@@ -25,6 +25,12 @@ TEST_F(ExchangeFailure, FailingCommandShowsFailureThenTheReplysFirstLine) {
     EXPECT_EQ(state(), "ONLINE");
 }
 
+TEST_F(ExchangeFailure, TheErrorBoxShowsTheReplyWholeNulBytesAndAll) {
+    server.on("SITE NUL", {std::string("550 nul\0here\r\n", 15)});
+    typeCommand("NUL");
+    EXPECT_EQ(h.dialogs().errors(), QStringList{QString("550 nul") + QChar(0) + "here."});
+}
+
 TEST_F(ExchangeFailure, SocketErrorShowsTheErrorBoxWithoutItsNumber) {
     h->FTP->OnError(104, "Connection reset by peer");
     EXPECT_EQ(h.dialogs().messages(), QStringList{"ERROR"});
@@ -53,17 +59,17 @@ TEST_F(ExchangeFailure, UnansweredQuitEndsTheLogoffAfterTheTimeOut) {
     EXPECT_TRUE(waitUntil([&] { return !server.clientConnected(); }));
 }
 
-TEST_F(ExchangeFailure, LogoffWhileACommandWaitsFailsThatCommand) {
+TEST_F(ExchangeFailure, LogoffWhileACommandWaitsCallsThatCommandOff) {
     server.on("SITE HANG", {""});
     server.onLine = [&](const std::string& line) {
         if (line == "SITE HANG") QTimer::singleShot(0, [&] { click(h->bbLogoff); });
     };
     typeCommand("HANG");
     EXPECT_EQ(state(), "OFFLiNE");
-    EXPECT_EQ(server.received().back(), "QUIT");
-    EXPECT_EQ(memo().mid(kLoginLines.size()), QStringList{"SITE HANG"} + kLogoffLines);
-    EXPECT_EQ(h.dialogs().errors(), QStringList{"Connection closed while waiting for the reply."});
-    EXPECT_TRUE(h.dialogs().messages().isEmpty());
+    EXPECT_EQ(server.received().back(), "SITE HANG");
+    EXPECT_EQ(memo().mid(kLoginLines.size()), (QStringList{"SITE HANG", "Disconnected"}));
+    EXPECT_TRUE(h.dialogs().shown().empty());
+    EXPECT_TRUE(h->bbLogin->isEnabled());
     EXPECT_FALSE(hourglass());
 }
 

@@ -107,8 +107,8 @@ public:
     QString InputBox(const QString& title, const QString& prompt, bool masked) override {
         return script_.InputBox(title, prompt, masked);
     }
-    int Ask(const QString& title, const QString& text, const QStringList& buttons) override {
-        return script_.Ask(title, text, buttons);
+    int Ask(const QString& title, const QString& text, const QStringList& buttons, int cancel) override {
+        return script_.Ask(title, text, buttons, cancel);
     }
 
     int shown = 0;
