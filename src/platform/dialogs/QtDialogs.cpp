@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +47,15 @@ protected:
         QMessageBox::keyPressEvent(event);
     }
 };
+
+// The chooser's answer for font, which it opened as opened: untouched, the font stays
+// exactly as it was (its aliased family, its size in pixels); with the family kept, the
+// family keeps its name.
+QFont keptWhereUnchanged(const QFont& font, const QFont& opened, QFont chosen) {
+    if (chosen == opened) return font;
+    if (chosen.family() == opened.family()) chosen.setFamily(font.family());
+    return chosen;
+}
 
 } // namespace
 
@@ -95,7 +105,12 @@ bool QtDialogs::ChooseFont(QFont& font, QColor& color) {
     QDialog dialog(parentWindow());
     dialog.setWindowTitle("Font");
     auto* layout = new QVBoxLayout(&dialog);
-    auto* chooser = new QFontDialog(font, &dialog);
+    // Qt's chooser lists installed families only and falls back on its own default for any
+    // other; open it on the family that stands in for an aliased name instead.
+    QFont shown = font;
+    shown.setFamily(QFontInfo(font).family());
+    auto* chooser = new QFontDialog(shown, &dialog);
+    const QFont opened = chooser->currentFont();
     chooser->setWindowFlags(Qt::Widget);
     chooser->setOptions(QFontDialog::NoButtons);
     layout->addWidget(chooser);
@@ -116,7 +131,7 @@ bool QtDialogs::ChooseFont(QFont& font, QColor& color) {
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
     if (dialog.exec() != QDialog::Accepted) return false;
-    font = chooser->currentFont();
+    font = keptWhereUnchanged(font, opened, chooser->currentFont());
     color = chosen;
     return true;
 }

@@ -4,6 +4,8 @@
 #include "WaitUntil.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -150,5 +152,43 @@ TEST(Dialogs, ShowEveryTextAsItIsNeverAsMarkup) {
             EXPECT_EQ(shown->textFormat(), Qt::PlainText);
             QTest::keyClick(box, Qt::Key_Escape);
         });
+    }
+}
+
+TEST(FontChooser, AnAliasedFamilyKeepsItsNameUnlessAnotherFamilyIsChosen) {
+    QFont::insertSubstitution("Zefrun Alias Mono", "DejaVu Sans Mono");
+    QFont aliased("Zefrun Alias Mono");
+    aliased.setPixelSize(12);
+    const struct {
+        const char* name;
+        const char* picked; // family picked in the chooser; none: only OK
+        int pointSize;
+        QString family, opened;
+    } cases[] = {
+        {"OK alone", nullptr, 0, "Zefrun Alias Mono", "DejaVu Sans Mono"},
+        {"size changed", "DejaVu Sans Mono", 20, "Zefrun Alias Mono", "DejaVu Sans Mono"},
+        {"other family", "DejaVu Serif", 20, "DejaVu Serif", "DejaVu Sans Mono"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFont font = aliased;
+        QColor color(Qt::red);
+        QString opened;
+        bool chosen = false;
+        whileOpen([&] { chosen = QtDialogs().ChooseFont(font, color); },
+                  [&](QWidget* dialog) {
+                      auto* chooser = dialog->findChild<QFontDialog*>();
+                      ASSERT_NE(chooser, nullptr);
+                      opened = chooser->currentFont().family();
+                      if (c.picked) chooser->setCurrentFont(QFont(c.picked, c.pointSize));
+                      auto* buttons = dialog->findChild<QDialogButtonBox*>();
+                      QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+                  });
+        EXPECT_TRUE(chosen);
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(font.family(), c.family);
+        if (!c.picked) EXPECT_EQ(font, aliased);
+        if (c.picked) EXPECT_EQ(font.pointSize(), c.pointSize);
+        EXPECT_EQ(color, QColor(Qt::red));
     }
 }
