@@ -6,12 +6,13 @@ pyftpdlib with one temporary user and a SITE handler that answers every SITE com
 as glftpd does: "200-" body lines, a bare "200-", then "200 Command Successful.".
 Listens on 127.0.0.1; prints "PORT <n>" on stdout once it accepts connections.
 With --cert it speaks FTPS (explicit AUTH TLS) and refuses a plain login, and writes
-every command it receives to stderr as "COMMAND TLS|CLEAR <command>". With --replies
-the SITE commands that the file names get the body lines it gives them: a line "[WORD]"
-starts the body of SITE WORD, up to the next such line; "#" lines are skipped.
+every command it receives to stderr as "COMMAND TLS|CLEAR <command>". A SITE command
+named with --hang gets no reply at all, for time-out tests. With --replies the SITE
+commands that the file names get the body lines it gives them: a line "[WORD]" starts
+the body of SITE WORD, up to the next such line; "#" lines are skipped.
 
     site_server.py --user bob --password secret [--port 0] [--lines 5] [--cert server.pem]
-                   [--replies FILE]
+                   [--hang WORD]... [--replies FILE]
 """
 import argparse
 import logging
@@ -29,6 +30,7 @@ def site_handler(base):
         body_lines = 5
         replies = {}
         log_commands = False
+        hang = frozenset()
 
         def pre_process_command(self, line, cmd, arg):
             if self.log_commands:
@@ -42,6 +44,8 @@ def site_handler(base):
 
         def answer_site(self, arg):
             word = arg.split(" ")[0].upper()
+            if word in self.hang:
+                return
             lines = self.replies.get(word) or ["%s line %d" % (word, n + 1) for n in range(self.body_lines)]
             body = "".join("200- %s\r\n" % line for line in lines)
             self.push(body + "200-\r\n")
@@ -72,6 +76,7 @@ def main():
     parser.add_argument("--lines", type=int, default=5, help="body lines of each SITE reply")
     parser.add_argument("--cert", help="PEM file holding the certificate and its key: serve FTPS")
     parser.add_argument("--replies", help="file of SITE reply bodies, [WORD] before each")
+    parser.add_argument("--hang", action="append", default=[], help="a SITE command left unanswered")
     args = parser.parse_args()
 
     if args.cert:
@@ -90,6 +95,7 @@ def main():
         authorizer.add_user(args.user, args.password, home, perm="elr")
         handler.authorizer = authorizer
         handler.body_lines = args.lines
+        handler.hang = frozenset(word.upper() for word in args.hang)
         if args.replies:
             handler.replies = read_replies(args.replies)
         server = FTPServer(("127.0.0.1", args.port), handler)

@@ -14,6 +14,7 @@
 #include "platform/widgets/Memo.h"
 #include "platform/widgets/MemoFindBar.h"
 #include "profiles/ProfileKey.h"
+#include "profiles/SecurityField.h"
 #include "profiles/SiteSecurity.h"
 
 #include <QAction>
