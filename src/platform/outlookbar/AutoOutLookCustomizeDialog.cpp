@@ -60,9 +60,8 @@ TAutoOutLookCustomizeDialog::TAutoOutLookCustomizeDialog(TAutoOutLookBar* bar, Q
     layout->addWidget(new QLabel("Drag shortcuts into a group of the bar:", this));
     layout->addWidget(shortcuts_, 1);
     auto* addRow = new QHBoxLayout;
-    // Without its buddy the label would show the ampersand instead of the mnemonic.
     auto* groupLabel = new QLabel("&Group:", this);
-    groupLabel->setBuddy(groups_);
+    groupLabel->setBuddy(groups_); // reads "Group:", Alt+G
     addRow->addWidget(groupLabel);
     addRow->addWidget(groups_, 1);
     addRow->addWidget(add_);

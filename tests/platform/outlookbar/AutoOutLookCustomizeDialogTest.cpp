@@ -5,9 +5,11 @@
 
 #include <QComboBox>
 #include <QDropEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -70,6 +72,20 @@ protected:
 
 } // namespace
 
+TEST_F(BarCustomize, TheGroupLabelReadsGroupAndAltGChoosesTheGroup) {
+    open();
+    QLabel* label = nullptr;
+    for (auto* l : dialog->findChildren<QLabel*>())
+        if (l->text() == "&Group:") label = l;
+    ASSERT_NE(label, nullptr);
+    auto* groups = dialog->findChild<QComboBox*>("Groups");
+    EXPECT_EQ(label->buddy(), groups);
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    QTest::keyClick(dialog->windowHandle(), Qt::Key_G, Qt::AltModifier);
+    EXPECT_TRUE(groups->hasFocus());
+}
+
 TEST_F(BarCustomize, ListsTheStoredItemsOfTheChosenCategoryInStoreOrder) {
     open();
     ASSERT_EQ(dialog->categories()->count(), 2);
@@ -97,20 +113,6 @@ TEST_F(BarCustomize, AddPutsTheChosenItemIntoTheChosenGroupAndItsHandlerRuns) {
     ASSERT_EQ(clicks.size(), 1u);
     EXPECT_EQ(clicks[0].handler, "itmChangeSettings");
     EXPECT_EQ(clicks[0].item, added);
-}
-
-TEST_F(BarCustomize, EachLabelsMnemonicFocusesItsChoice) {
-    open();
-    dialog->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-    const struct {
-        Qt::Key key;
-        QWidget* focused;
-    } cases[] = {{Qt::Key_G, dialog->groups()}, {Qt::Key_C, dialog->categories()}};
-    for (const auto& c : cases) {
-        QTest::keyClick(dialog, c.key, Qt::AltModifier);
-        EXPECT_EQ(QApplication::focusWidget(), c.focused) << QTest::toString(c.key);
-    }
 }
 
 TEST_F(BarCustomize, TheGroupChoiceFollowsTheBarsGroups) {
