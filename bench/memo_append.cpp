@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Output pane: a 200,000-line reply read from a loopback socket into a shown pane, and raw appends.
+#include "platform/system/Win1252.h"
 #include "platform/widgets/Memo.h"
-#include "platform/widgets/Win1252.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

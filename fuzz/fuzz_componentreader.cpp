@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The component reader on arbitrary bytes, into a fresh window of the standard classes
 // each time: it reads the text or raises the platform's Exception, nothing else.
-#include "platform/Exception.h"
 #include "platform/streaming/Component.h"
 #include "platform/streaming/ComponentReader.h"
+#include "platform/system/Exception.h"
 #include "platform/widgets/Memo.h"
 
 #include <QApplication>

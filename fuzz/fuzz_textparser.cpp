@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The component text form parser on arbitrary bytes: it returns a tree or raises the
 // platform's Exception, nothing else.
-#include "platform/Exception.h"
 #include "platform/streaming/TextParser.h"
+#include "platform/system/Exception.h"
 
 #include <cstdint>
 #include <string_view>

@@ -2,7 +2,7 @@
 #include "ConsoleText.h"
 
 #include "ToolError.h"
-#include "platform/widgets/Win1252.h"
+#include "platform/system/Win1252.h"
 
 std::string FromConsole(const std::string& text) {
     const QString unicode = QString::fromLocal8Bit(text);

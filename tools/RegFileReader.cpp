@@ -6,7 +6,7 @@
 #include "RegFileText.h"
 #include "ToolError.h"
 #include "platform/registry/RegistryValue.h"
-#include "platform/widgets/Win1252.h"
+#include "platform/system/Win1252.h"
 
 #include <optional>
 

@@ -2,7 +2,7 @@
 #include "RegFileText.h"
 
 #include "RegFileError.h"
-#include "platform/widgets/Win1252.h"
+#include "platform/system/Win1252.h"
 
 #include <QStringDecoder>
 

@@ -4,7 +4,7 @@
 #include "ConsoleText.h"
 #include "KeyPathText.h"
 #include "ToolError.h"
-#include "platform/widgets/Win1252.h"
+#include "platform/system/Win1252.h"
 
 #include <QString>
 

@@ -6,15 +6,15 @@
 #include "PasswordCheck.h"
 #include "StoreAccess.h"
 #include "ToolError.h"
-#include "cipher/ProfileKey.h"
+#include "persistence/StoreLayout.h"
 #include "platform/registry/RegIniFile.h"
+#include "profiles/ProfileKey.h"
 
 #include <cstdio>
 
 namespace {
 
-const std::vector<std::string> kSitesKey = {"Kolvenbra", "SiTES"};
-constexpr const char* kPasswordValue = "PassWord";
+const std::vector<std::string> kSitesPath = {StoreLayout::kProgramKey, StoreLayout::kSitesKey};
 
 TDiamond keyed(const std::string& key) {
     TDiamond cipher;
@@ -30,7 +30,7 @@ enum class Outcome { Rekeyed, NoPassword, Left };
 
 Outcome rekeySite(RegistryStore& store, const RegistryStore::SubKey& site, const TDiamond& from,
                   const TDiamond& to) {
-    const std::optional<RegistryValue> password = store.Value(site.id, kPasswordValue);
+    const std::optional<RegistryValue> password = store.Value(site.id, StoreLayout::kPassWord);
     if (!password) return Outcome::NoPassword;
     if (!password->IsString()) {
         report(site.name, "its password is not a string value");
@@ -64,7 +64,7 @@ int RunRekey(const Arguments& args) {
     const TDiamond to = keyed(newKey);
     int rekeyed = 0;
     int left = 0;
-    if (auto sites = store->FindKey(RegistryStore::kRoot, kSitesKey)) {
+    if (auto sites = store->FindKey(RegistryStore::kRoot, kSitesPath)) {
         for (const auto& site : store->SubKeys(*sites)) {
             const Outcome outcome = rekeySite(*store, site, from, to);
             rekeyed += outcome == Outcome::Rekeyed;
@@ -72,8 +72,8 @@ int RunRekey(const Arguments& args) {
         }
     }
     const RegistryStore::KeyId options =
-        store->CreateKey(RegistryStore::kRoot, {kProfileKeyPath, kProfileKeySection});
-    store->SetValue(options, kProfileKeyIdent, REG_SZ, newKey + '\0');
+        store->CreateKey(RegistryStore::kRoot, {StoreLayout::kProgramKey, StoreLayout::kOptionsKey});
+    store->SetValue(options, StoreLayout::kCipherKeyValue, REG_SZ, newKey + '\0');
     transaction.Commit();
     std::printf("%d site(s) rekeyed, %d left unchanged\n", rekeyed, left);
     return left == 0 ? kExitOk : kExitSomeLeft;

@@ -3,7 +3,6 @@
 
 #include "app/MainFormSettings.h"
 #include "app/SplashForm.h"
-#include "cipher/ProfileKey.h"
 #include "persistence/aprstore.h"
 #include "platform/dialogs/Application.h"
 #include "platform/ftp/NMFTP.h"
@@ -12,6 +11,7 @@
 #include "platform/widgets/Anchors.h"
 #include "platform/widgets/FontSubstitutes.h"
 #include "platform/widgets/Memo.h"
+#include "profiles/ProfileKey.h"
 #include "profiles/SiteSecurity.h"
 
 #include <QAction>

@@ -2,6 +2,7 @@
 #include "app/MainFormSettings.h"
 
 #include "app/MainForm.h"
+#include "persistence/StoreLayout.h"
 #include "persistence/aprstore.h"
 #include "platform/outlookbar/AutoOutLookBar.h"
 #include "platform/streaming/ClassInfo.h"
@@ -24,7 +25,7 @@ TAutoPropertiesStore* CreateSettingsStore(TfrmMain& form) {
     store->setObjectName("AutoPropertiesStore1");
     store->Active = true;
     store->UseRegistry = true;
-    store->IniFileName = "\\Kolvenbra\\Settings";
+    store->IniFileName = std::string("\\") + StoreLayout::kProgramKey + "\\" + StoreLayout::kSettingsKey;
     const struct {
         QObject* component; // nullptr: the window itself
         std::vector<std::string> storedProp;

@@ -5,7 +5,7 @@
 #include "platform/outlookbar/AutoOutLookStoredItem.h"
 #include "platform/streaming/ClassInfo.h"
 #include "platform/streaming/FontValue.h"
-#include "platform/widgets/Win1252.h"
+#include "platform/system/Win1252.h"
 
 #include <QVariant>
 

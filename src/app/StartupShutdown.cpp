@@ -2,13 +2,14 @@
 // TfrmMain's start-up and shut-down: FormCreate, the first activation, the close query.
 #include "app/MainForm.h"
 #include "app/SplashForm.h"
-#include "platform/Exception.h"
+#include "persistence/StoreLayout.h"
 #include "platform/dialogs/Application.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ftp/NMFTP.h"
 #include "platform/registry/RegIniFile.h"
-#include "platform/widgets/TickCount.h"
-#include "platform/widgets/Win1252.h"
+#include "platform/system/Exception.h"
+#include "platform/system/TickCount.h"
+#include "platform/system/Win1252.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -18,9 +19,6 @@
 #include <QTimer>
 
 namespace {
-const char* const kProgramKey = "Kolvenbra";
-const char* const kSitesKey = "SiTES";
-const char* const kCustomCommands = "Custom Commands";
 const int kHistoryKept = 10;
 } // namespace
 
@@ -38,7 +36,7 @@ void TfrmMain::FormCreate(QObject*) {
     FActivated = false;
     setWindowTitle("Zefrun v2.0 by Kolvenbra");
     FTP->Vendor = 2411;
-    RegAccess = std::make_unique<TRegIniFile>(kProgramKey);
+    RegAccess = std::make_unique<TRegIniFile>(StoreLayout::kProgramKey);
     LoadLists();
     PageControl1->setCurrentWidget(TabSheet1);
 }
@@ -48,7 +46,7 @@ void TfrmMain::LoadLists() {
     for (int i = 0; i < CommandText->count(); ++i)
         history.push_back(toBytes(CommandText->itemText(i)));
     try {
-        RegAccess->ReadSectionValues(kCustomCommands, history);
+        RegAccess->ReadSectionValues(StoreLayout::kCustomCommandsKey, history);
     } catch (const Exception& error) {
         // A value of another type must not keep the sites from loading; tell the user
         // once the window is up.
@@ -64,15 +62,15 @@ void TfrmMain::LoadLists() {
     CommandText->setCurrentIndex(-1);
     CommandText->setEditText(text);
 
-    RegAccess->OpenKey(kSitesKey, true);
+    RegAccess->OpenKey(StoreLayout::kSitesKey, true);
     RefreshSiteList();
     if (SiteName->currentIndex() >= 0) SiteNameChange(SiteName);
 }
 
 TRegIniFile& TfrmMain::Sites() {
     if (!RegAccess) {
-        RegAccess = std::make_unique<TRegIniFile>(kProgramKey);
-        RegAccess->OpenKey(kSitesKey, true);
+        RegAccess = std::make_unique<TRegIniFile>(StoreLayout::kProgramKey);
+        RegAccess->OpenKey(StoreLayout::kSitesKey, true);
     }
     return *RegAccess;
 }

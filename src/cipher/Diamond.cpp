@@ -2,7 +2,7 @@
 #include "cipher/Diamond.h"
 
 #include "cipher/crc_32.h"
-#include "platform/widgets/TickCount.h"
+#include "platform/system/TickCount.h"
 
 #include <cstring>
 

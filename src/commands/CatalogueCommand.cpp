@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commands/CatalogueCommand.h"
 
-#include "platform/widgets/StrToInt.h"
+#include "platform/system/StrToInt.h"
 
 namespace {
 

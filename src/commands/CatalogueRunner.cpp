@@ -6,7 +6,7 @@
 #include "commands/NotConnectedGuard.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ftp/NMFTP.h"
-#include "platform/widgets/Win1252.h"
+#include "platform/system/Win1252.h"
 
 void RunCatalogueCommand(TfrmMain& form, const CatalogueEntry& entry) {
     if (!PassesNotConnectedGuard(*form.FTP)) return;

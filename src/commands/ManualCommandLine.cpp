@@ -5,7 +5,7 @@
 #include "commands/NotConnectedGuard.h"
 #include "platform/dialogs/Application.h"
 #include "platform/ftp/NMFTP.h"
-#include "platform/widgets/Win1252.h"
+#include "platform/system/Win1252.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

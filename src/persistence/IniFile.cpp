@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "persistence/IniFile.h"
 
-#include "platform/Exception.h"
 #include "platform/registry/RegIniFile.h"
+#include "platform/system/Exception.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,6 @@
 #include "persistence/IniFile.h"
 #include "persistence/SettingsRebuild.h"
 #include "persistence/SettingsWalk.h"
-#include "platform/Exception.h"
 #include "platform/dialogs/Application.h"
 #include "platform/registry/RegIniFile.h"
 #include "platform/streaming/ClassInfo.h"
@@ -12,6 +11,7 @@
 #include "platform/streaming/ComponentReader.h"
 #include "platform/streaming/ComponentWriter.h"
 #include "platform/streaming/PropertyAccess.h"
+#include "platform/system/Exception.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

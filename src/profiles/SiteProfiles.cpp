@@ -2,11 +2,12 @@
 // TfrmMain's site profile handlers: the saved sites below the sites key, loaded into the
 // "SiTE Info" fields and into the FTP client's connection settings.
 #include "app/MainForm.h"
+#include "persistence/StoreLayout.h"
 #include "platform/dialogs/Application.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ftp/NMFTP.h"
 #include "platform/registry/RegIniFile.h"
-#include "platform/widgets/Win1252.h"
+#include "platform/system/Win1252.h"
 #include "profiles/SiteKey.h"
 #include "profiles/SiteSecurity.h"
 
@@ -16,10 +17,8 @@
 
 namespace {
 
-const char* const kHostName = "HostName";
-const char* const kPort = "Port";
-const char* const kLogIn = "LogIn";
-const char* const kPassWord = "PassWord";
+using namespace StoreLayout;
+
 const char* const kDefaultPort = "21";
 const int kDefaultPortNumber = 21;
 

@@ -2,10 +2,11 @@
 #include "profiles/SiteSecurity.h"
 
 #include "app/MainForm.h"
+#include "persistence/StoreLayout.h"
 #include "platform/ftp/NMFTP.h"
 #include "platform/registry/RegIniFile.h"
+#include "profiles/CertificateTrust.h"
 #include "profiles/SiteKey.h"
-#include "session/CertificateTrust.h"
 
 #include <QComboBox>
 #include <algorithm>
@@ -16,7 +17,7 @@
 
 namespace {
 
-const char* const kSecurity = "Security";
+using StoreLayout::kSecurity;
 
 const struct {
     TFtpSecurity security;

@@ -3,8 +3,8 @@
 // socket errors and failed commands.
 #include "app/MainForm.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/system/Win1252.h"
 #include "platform/widgets/Memo.h"
-#include "platform/widgets/Win1252.h"
 #include "session/StatusLine.h"
 
 #include <QCheckBox>

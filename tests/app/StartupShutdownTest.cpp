@@ -7,7 +7,7 @@
 #include "platform/ftp/NMFTP.h"
 #include "platform/registry/RegIniFile.h"
 #include "platform/registry/RegistryStore.h"
-#include "platform/widgets/TickCount.h"
+#include "platform/system/TickCount.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // The stored-password mode: padding, header block, chaining, and malformed texts.
 #include "cipher/Diamond.h"
 #include "cipher/crc_32.h"
-#include "platform/widgets/TickCount.h"
+#include "platform/system/TickCount.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "persistence/IniFile.h"
 #include "TempStore.h"
-#include "platform/Exception.h"
+#include "platform/system/Exception.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 #include "platform/outlookbar/AutoOutLookStoredItem.h"
 #include "platform/registry/RegIniFile.h"
 #include "platform/registry/RegistryStore.h"
+#include "platform/system/Win1252.h"
 #include "platform/widgets/ColorNames.h"
 #include "platform/widgets/Memo.h"
-#include "platform/widgets/Win1252.h"
 
 #include <QComboBox>
 #include <QGroupBox>

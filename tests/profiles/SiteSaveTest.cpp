@@ -6,7 +6,7 @@
 #include "platform/ftp/NMFTP.h"
 #include "platform/registry/RegIniFile.h"
 #include "platform/registry/RegistryValue.h"
-#include "platform/widgets/Win1252.h"
+#include "platform/system/Win1252.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/dialogs/Application.h"
 
-#include "platform/Exception.h"
 #include "platform/dialogs/Dialogs.h"
-#include "platform/widgets/Win1252.h"
+#include "platform/system/Exception.h"
+#include "platform/system/Win1252.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -35,10 +35,6 @@ void ShowException(const std::exception& error) {
     dialogs().ShowError(ApplicationTitle(), ErrorBoxText(fromBytes(error.what())));
 }
 
-void RunGuarded(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        ShowException(error);
-    }
+void UseErrorBox() {
+    SetExceptionHandler(ShowException);
 }

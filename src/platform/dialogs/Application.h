@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The application object's parts the program relies on: its title, its default error
-// box, and a guard that runs an event handler under that error box.
+// The application object's parts the program relies on: its title and its default
+// error box.
+#include "platform/system/RunGuarded.h"
+
 #include <QString>
 
 #include <exception>
-#include <functional>
 
 class QWidget;
 
@@ -20,7 +21,5 @@ void SetApplicationMainWindow(QWidget* window);
 void ShowException(const std::exception& error);
 // The text the error box shows for a message.
 QString ErrorBoxText(const QString& message);
-
-// Runs one event handler; an error escaping it goes to the error box and the program
-// keeps running. Every handler the platform calls is wrapped in this.
-void RunGuarded(const std::function<void()>& handler);
+// Makes the error box the place where errors escaping guarded handlers go.
+void UseErrorBox();

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // TNMFTP's operations: connect-and-log-in, send-command, disconnect.
 #include "platform/ftp/NMFTP.h"
-#include "platform/dialogs/Application.h"
 #include "platform/ftp/NMFTPPrivate.h"
+#include "platform/system/RunGuarded.h"
 
 #include <QCoreApplication>
 #include <QHostInfo>

@@ -2,8 +2,8 @@
 #pragma once
 // TNMFTP: one FTP control connection (RFC 959). Operations block the caller while
 // window messages keep being processed; events arrive on the GUI thread.
-#include "platform/Exception.h"
 #include "platform/ftp/FtpSecurity.h"
+#include "platform/system/Exception.h"
 
 #include <QList>
 #include <QObject>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // TNMFTP's connection set-up: the socket, host lookup and connecting, each bounded by
 // TimeOut.
-#include "platform/dialogs/Application.h"
 #include "platform/ftp/NMFTPPrivate.h"
+#include "platform/system/RunGuarded.h"
 
 #include <QHostInfo>
 #include <QSslSocket>

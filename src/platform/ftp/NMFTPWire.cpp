@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // TNMFTP's wire: exchanges in order, the event-driven reader, and closing.
-#include "platform/dialogs/Application.h"
 #include "platform/ftp/NMFTPPrivate.h"
+#include "platform/system/RunGuarded.h"
 
 #include <QTcpSocket>
 #include <sys/socket.h>

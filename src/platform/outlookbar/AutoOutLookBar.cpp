@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/outlookbar/AutoOutLookBar.h"
 
-#include "platform/dialogs/Application.h"
 #include "platform/outlookbar/AutoOutLookBarStore.h"
 #include "platform/outlookbar/AutoOutLookCustomizeDialog.h"
 #include "platform/outlookbar/AutoOutLookPopupMenu.h"
 #include "platform/outlookbar/StoredItemDrag.h"
+#include "platform/system/RunGuarded.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/outlookbar/AutoOutLookPopupMenu.h"
 
-#include "platform/dialogs/Application.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/outlookbar/AutoOutLookBar.h"
+#include "platform/system/RunGuarded.h"
 
 #include <vector>
 

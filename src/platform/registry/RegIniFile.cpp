@@ -3,7 +3,7 @@
 
 #include "platform/registry/RegistryNames.h"
 #include "platform/registry/RegistryStore.h"
-#include "platform/widgets/StrToInt.h"
+#include "platform/system/StrToInt.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 #pragma once
 // TRegIniFile: the INI-style accessor of the store. It has a current key; a section is
 // a subkey of it, an ident a value in that subkey. All names are byte strings.
-#include "platform/Exception.h"
 #include "platform/registry/RegistryValue.h"
+#include "platform/system/Exception.h"
 
 #include <memory>
 #include <optional>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/registry/RegistryNames.h"
 
-#include "platform/widgets/Win1252.h"
+#include "platform/system/Win1252.h"
 
 #include <array>
 

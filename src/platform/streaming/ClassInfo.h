@@ -16,7 +16,7 @@
 //
 // Instances are passed around untyped: a component as its QObject*, any other object as
 // a pointer to exactly the T of its description. Getters and setters take T&.
-#include "platform/Exception.h"
+#include "platform/system/Exception.h"
 
 #include <QObject>
 #include <cstdint>

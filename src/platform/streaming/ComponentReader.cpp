@@ -3,7 +3,7 @@
 
 #include "platform/streaming/Component.h"
 #include "platform/streaming/TextParser.h"
-#include "platform/widgets/Win1252.h"
+#include "platform/system/Win1252.h"
 
 #include <strings.h>
 

@@ -2,7 +2,7 @@
 #include "platform/streaming/FontValue.h"
 
 #include "platform/streaming/ClassInfo.h"
-#include "platform/widgets/Win1252.h"
+#include "platform/system/Win1252.h"
 
 #include <QPalette>
 #include <QVariant>

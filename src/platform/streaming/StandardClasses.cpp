@@ -3,8 +3,8 @@
 
 #include "platform/streaming/ClassInfo.h"
 #include "platform/streaming/FontValue.h"
+#include "platform/system/Win1252.h"
 #include "platform/widgets/Memo.h"
-#include "platform/widgets/Win1252.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/streaming/TextParser.h"
 
-#include "platform/Exception.h"
+#include "platform/system/Exception.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/widgets/ColorNames.h"
 
-#include "platform/widgets/StrToInt.h"
+#include "platform/system/StrToInt.h"
 
 #include <QGuiApplication>
 #include <QPalette>

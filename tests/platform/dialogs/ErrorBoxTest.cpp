@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ScriptedDialogs.h"
-#include "platform/Exception.h"
 #include "platform/dialogs/Application.h"
+#include "platform/system/Exception.h"
 
 #include <gtest/gtest.h>
 

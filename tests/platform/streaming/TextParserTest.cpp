@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Parsing the text form: its structure, and the errors of text that does not parse.
 #include "platform/streaming/TextParser.h"
-#include "platform/Exception.h"
+#include "platform/system/Exception.h"
 
 #include <gtest/gtest.h>
 

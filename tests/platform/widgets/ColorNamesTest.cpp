@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/widgets/ColorNames.h"
-#include "platform/Exception.h"
+#include "platform/system/Exception.h"
 #include "platform/widgets/CharsetNames.h"
 
 #include <QGuiApplication>

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "session/CertificateTrust.h"
+#include "profiles/CertificateTrust.h"
 
+#include "persistence/StoreLayout.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/registry/RegIniFile.h"
-#include "platform/widgets/Win1252.h"
+#include "platform/system/Win1252.h"
 #include "profiles/SiteKey.h"
 
 #include <QCryptographicHash>
@@ -13,7 +14,7 @@
 
 namespace {
 
-const char* const kCertSHA256 = "CertSHA256";
+using StoreLayout::kCertSHA256;
 const QStringList kFirstUseButtons = {"Trust", "Cancel"};
 const QStringList kChangedButtons = {"Trust the new certificate", "Cancel"};
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/widgets/Win1252.h"
+#include "platform/system/Win1252.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The profile cipher key setting: the key the saved passwords are enciphered under.
-// It lives in HKEY_CURRENT_USER\Kolvenbra\Options, value "CipherKey", default "tarqel47".
+// The profile cipher key setting: the key the saved passwords are enciphered under,
+// stored in the options key's CipherKey value (StoreLayout.h).
 #include <string>
 
-inline constexpr const char* kProfileKeyPath = "Kolvenbra";
-inline constexpr const char* kProfileKeySection = "Options";
-inline constexpr const char* kProfileKeyIdent = "CipherKey";
 inline constexpr const char* kDefaultProfileKey = "tarqel47";
 
 // The key as stored, or the default when the value is missing or empty (an empty value

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/widgets/TickCount.h"
+#include "platform/system/TickCount.h"
 
 #include <chrono>
 

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The guard every event handler of the platform runs under. An error escaping a handler
+// goes to the installed handler and the program keeps running. The window installs its
+// error box (UseErrorBox); a program without windows keeps the default, which writes
+// the error's text to standard error, so the FTP client and the store need no dialogs.
+#include <exception>
+#include <functional>
+
+using TExceptionHandler = std::function<void(const std::exception&)>;
+
+// Installs handler for every later error and returns the one it replaces; an empty
+// handler restores the default.
+TExceptionHandler SetExceptionHandler(TExceptionHandler handler);
+// Passes an error that no handler caught to the installed handler.
+void HandleException(const std::exception& error);
+
+// Runs one event handler; an error escaping it goes to HandleException.
+void RunGuarded(const std::function<void()>& handler);
