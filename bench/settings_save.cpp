@@ -27,7 +27,7 @@ std::unique_ptr<TfrmMain> windowWithPane(int lines) {
                     .arg(i % 250)
                     .arg(i % 7)
                     .arg(i);
-    form->Memo->SetLines(text);
+    form->Memo->setLines(text);
     return form;
 }
 
@@ -54,7 +54,7 @@ void RestoreCustomised(benchmark::State& state) {
     font.setPixelSize(14);
     font.setBold(true);
     form->Memo->setFont(font);
-    form->Memo->SetColor(Qt::yellow);
+    form->Memo->setColor(Qt::yellow);
     form->OutLookBar->setColor(Qt::darkBlue);
     form->OutLookBar->setGroupFont(font, Qt::red);
     form->OutLookBar->setItemFont(font, Qt::white);

@@ -3,6 +3,7 @@
 #include "Arguments.h"
 #include "Commands.h"
 #include "ToolError.h"
+#include "app/Version.h"
 #include "platform/registry/RegIniFile.h"
 #include "platform/registry/RegistryNames.h"
 #include "platform/registry/RegistryStore.h"
@@ -72,6 +73,10 @@ int main(int argc, char** argv) {
     const std::string name = argv[1];
     if (name == "help" || name == "/?" || name == "-h" || name == "--help") {
         printUsage(stdout);
+        return kExitOk;
+    }
+    if (name == "--version") {
+        std::fputs(VersionText("zefrun-reg").c_str(), stdout);
         return kExitOk;
     }
     for (const auto& command : kCommands) {

@@ -3,6 +3,7 @@
 
 #include "app/MainFormSettings.h"
 #include "app/SplashForm.h"
+#include "app/Version.h"
 #include "persistence/aprstore.h"
 #include "platform/dialogs/Application.h"
 #include "platform/ftp/NMFTP.h"
@@ -32,8 +33,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const char* const kCaption = "Zefrun v2.0 by Kolvenbra";
 
 const char* const kNote =
     "If Zefrun hangs or crashes on disconnect, get the Zefrun  to remove the ! from the "
@@ -87,7 +86,6 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     SetApplicationMainWindow(this);
     CreateComponents();
     SAP.SetKey(ReadProfileCipherKey());
-    OnCloseQuery = [this](QObject* sender, bool& canClose) { FormCloseQuery(sender, canClose); };
     RegisterMainFormClasses(*this);
     AutoPropertiesStore1 = CreateSettingsStore(*this);
     AutoPropertiesStore1->Loaded();
@@ -100,7 +98,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 TfrmMain::~TfrmMain() {
-    if (OnDestroy) RunGuarded([this] { OnDestroy(this); });
+    // Saves only when no save has succeeded since the restore (a failed save at close).
+    RunGuarded([this] { AutoPropertiesStore1->Destroy(this); });
     // Controls going away emit focus and change signals; no handler may run on a half
     // destroyed window.
     for (QWidget* w : findChildren<QWidget*>())
@@ -115,7 +114,7 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::CreateComponents() {
     InstallFontSubstitutes();
-    setWindowTitle(kCaption);
+    setWindowTitle(kWindowCaption);
     setFont(designFont("MS Sans Serif", 11));
     setGeometry(203, 111, 620, 457);
     setMinimumSize(620, 457);
@@ -265,6 +264,7 @@ void TfrmMain::CreateMenus() {
     File1->setObjectName("File1");
     Exit1 = File1->addAction("E&xit");
     Exit1->setObjectName("Exit1");
+    Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     Help1 = MainMenu->addMenu("&Help");
     Help1->setObjectName("Help1");
     About1 = Help1->addAction("&About...");
@@ -279,9 +279,13 @@ void TfrmMain::SetTabOrder() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+    // The close query first (log off, release RegAccess, cut the history), then, if the
+    // window may close, the settings store saves what the query left; a failed save is
+    // shown and the close goes on.
     bool canClose = true;
     try {
-        if (OnCloseQuery) OnCloseQuery(this, canClose);
+        FormCloseQuery(this, canClose);
+        AutoPropertiesStore1->CloseQuery(this, canClose);
     } catch (const std::exception& error) {
         ShowException(error);
         canClose = false;

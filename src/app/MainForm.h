@@ -3,6 +3,7 @@
 // TfrmMain: the one working window. It owns every component of the program; its
 // behaviour lives in event handlers defined in the folder of their subsystem.
 #include "cipher/Diamond.h"
+#include "platform/system/RunGuarded.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -100,11 +101,6 @@ public:
     QAction* ShortCutFont = nullptr;
     TAutoPropertiesStore* AutoPropertiesStore1 = nullptr;
 
-    // The window's close-query and destroy events, replaceable method references as the
-    // settings store expects of a window.
-    std::function<void(QObject* sender, bool& canClose)> OnCloseQuery;
-    std::function<void(QObject* sender)> OnDestroy;
-
     // --- Start-up and shut-down (app/) ---
     void FormCreate(QObject* Sender);
     void FormActivate(QObject* Sender);
@@ -169,6 +165,13 @@ private:
     void WireSession();
     void WireCommands();
     void WireView();
+    // Runs handler, with sender as its Sender, under the error box each time sender emits
+    // signal: the one way a control's event reaches a handler that takes only the sender.
+    template <typename Sender, typename Signal>
+    void WireHandler(Sender* sender, Signal signal, void (TfrmMain::*handler)(QObject*)) {
+        connect(sender, signal, this,
+                [this, sender, handler] { RunGuarded([&] { (this->*handler)(sender); }); });
+    }
     // Builds the bar's store, categories and first-start groups from the catalogue.
     void CreateCatalogue();
 

@@ -21,7 +21,7 @@ void RegisterMainFormClasses(TfrmMain& form) {
 }
 
 TAutoPropertiesStore* CreateSettingsStore(TfrmMain& form) {
-    auto* store = new TAutoPropertiesStore(&form, {&form.OnCloseQuery, &form.OnDestroy});
+    auto* store = new TAutoPropertiesStore(&form);
     store->setObjectName("AutoPropertiesStore1");
     store->Active = true;
     store->UseRegistry = true;

@@ -2,6 +2,7 @@
 // TfrmMain's start-up and shut-down: FormCreate, the first activation, the close query.
 #include "app/MainForm.h"
 #include "app/SplashForm.h"
+#include "app/Version.h"
 #include "persistence/StoreLayout.h"
 #include "platform/dialogs/Application.h"
 #include "platform/dialogs/Dialogs.h"
@@ -25,7 +26,7 @@ const int kHistoryKept = 10;
 void TfrmMain::WireApp() {
     connect(Exit1, &QAction::triggered, this, &QWidget::close);
     connect(About1, &QAction::triggered, this, [] {
-        RunGuarded([] { dialogs().ShowMessage("Zefrun v2.0 by Kolvenbra\nglftpd site administration"); });
+        RunGuarded([] { dialogs().ShowMessage(QString(kWindowCaption) + "\nglftpd site administration"); });
     });
     // The buttons are bound to the actions; the program enables the buttons, never the actions.
     connect(bbLogin, &QPushButton::clicked, Login, &QAction::trigger);
@@ -34,7 +35,7 @@ void TfrmMain::WireApp() {
 
 void TfrmMain::FormCreate(QObject*) {
     FActivated = false;
-    setWindowTitle("Zefrun v2.0 by Kolvenbra");
+    setWindowTitle(kWindowCaption);
     FTP->Vendor = 2411;
     RegAccess = std::make_unique<TRegIniFile>(StoreLayout::kProgramKey);
     LoadLists();

@@ -2,9 +2,9 @@
 // TfrmMain's view customisation: the bar's and the output pane's colours and fonts, the
 // pane's Copy, and fitting the command line into its group box on a page switch.
 #include "app/MainForm.h"
-#include "platform/dialogs/Application.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/outlookbar/AutoOutLookBar.h"
+#include "platform/system/RunGuarded.h"
 #include "platform/widgets/Memo.h"
 
 #include <QAction>
@@ -100,8 +100,7 @@ void TfrmMain::WireView() {
         {MemoColor, &TfrmMain::MemoColorClick},
     };
     for (const auto& item : items)
-        connect(item.action, &QAction::triggered, this,
-                [this, item] { RunGuarded([&] { (this->*item.handler)(item.action); }); });
+        WireHandler(item.action, &QAction::triggered, item.handler);
     new UserPageSwitch(PageControl1, [this] { RunGuarded([this] { PageControl1Change(PageControl1); }); });
 }
 
@@ -122,12 +121,12 @@ void TfrmMain::ShortCutFontClick(QObject*) {
 void TfrmMain::MemoFontClick(QObject*) {
     chooseFont(Memo->font(), Memo->FontColor(), [this](const QFont& font, const QColor& color) {
         Memo->setFont(font);
-        Memo->SetFontColor(color);
+        Memo->setFontColor(color);
     });
 }
 
 void TfrmMain::MemoColorClick(QObject*) {
-    chooseColor(Memo->Color(), [this](const QColor& color) { Memo->SetColor(color); });
+    chooseColor(Memo->Color(), [this](const QColor& color) { Memo->setColor(color); });
 }
 
 void TfrmMain::CopyMemoClick(QObject*) {

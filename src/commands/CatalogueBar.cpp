@@ -14,20 +14,21 @@ namespace {
 
 using SessionHandler = void (TfrmMain::*)(QObject*, TAutoOutLookItem*);
 
-// The catalogue's commands that are TfrmMain's own handlers rather than a line to send.
+// The catalogue's commands that are TfrmMain's own handlers rather than a line to send,
+// by stored item.
 const struct {
-    const char* name;
+    const char* item;
     SessionHandler handler;
 } kSessionHandlers[] = {
-    {"LoginCLick", &TfrmMain::LoginCLick},
-    {"LogoffClick", &TfrmMain::LogoffClick},
+    {"itmLogin", &TfrmMain::LoginCLick},
+    {"itmLogoff", &TfrmMain::LogoffClick},
 };
 
 TAutoOutLookStoredItem::ClickHandler handlerFor(TfrmMain* form, const CatalogueEntry& entry) {
     if (entry.fixedText)
         return [form, &entry](QObject*, TAutoOutLookItem*) { RunCatalogueCommand(*form, entry); };
     for (const auto& session : kSessionHandlers)
-        if (std::strcmp(session.name, entry.handler) == 0)
+        if (std::strcmp(session.item, entry.name) == 0)
             return [form, h = session.handler](QObject* sender, TAutoOutLookItem* item) {
                 (form->*h)(sender, item);
             };

@@ -6,21 +6,23 @@
 
 #include <vector>
 
-// One input box prompt. It may embed an earlier answer (1-based) between text and tail.
+// One input box prompt: text, then the earlier answer numbered answer (1-based, 0 for
+// none), then tail.
 struct CataloguePrompt {
     const char* text;
     int answer = 0;
     const char* tail = "";
 };
 
+// One command; rows are written with designated initialisers, fields left out keep the
+// defaults below.
 struct CatalogueEntry {
     const char* name;    // the stored item's component name
     const char* caption; // shown on the bar
     int category;        // index into CatalogueCategories()
-    const char* handler; // the handler's name
     // The command line's fixed part; nullptr for the session items, whose handlers are
     // TfrmMain's own.
-    const char* fixedText;
+    const char* fixedText = nullptr;
     const char* title = ""; // of every input box of the command
     std::vector<CataloguePrompt> prompts = {};
     unsigned required = 0; // bit i set: answer i+1 must not be empty

@@ -3,8 +3,8 @@
 // history; choosing a history entry sends it again.
 #include "app/MainForm.h"
 #include "commands/NotConnectedGuard.h"
-#include "platform/dialogs/Application.h"
 #include "platform/ftp/NMFTP.h"
+#include "platform/system/RunGuarded.h"
 #include "platform/system/Win1252.h"
 
 #include <QAbstractItemView>
@@ -79,8 +79,7 @@ void TfrmMain::WireCommands() {
     // Only what the operator typed is sent: no completion from the history.
     CommandText->setCompleter(nullptr);
     new CommandLineEvents(CommandText, [this](char& key) { CommandTextKeyPress(CommandText, key); });
-    connect(CommandText, &QComboBox::activated, this,
-            [this] { RunGuarded([this] { CommandTextClick(CommandText); }); });
+    WireHandler(CommandText, &QComboBox::activated, &TfrmMain::CommandTextClick);
 }
 
 void TfrmMain::CommandTextKeyPress(QObject*, char& Key) {

@@ -2,11 +2,18 @@
 #pragma once
 // TAutoPropertiesStore: keeps chosen published properties of chosen components of its
 // owner window from one run to the next. It restores them while the window is loaded
-// (Loaded) and saves them when the window closes (through the hooks it puts in place
-// of the window's close-query and destroy events). It knows nothing of the properties
-// themselves: a save renders the window in the component text form, picks the listed
-// properties out of the text and flattens each into one-line "key=value" entries; a
-// restore rebuilds a piece of text per component from the entries and reads it in.
+// (Loaded) and saves them when the window closes: the owner calls CloseQuery and
+// Destroy itself, or hands over its events (TOwnerEvents) for the store to hook. It
+// knows nothing of the properties themselves: a save renders the window in the
+// component text form, picks the listed properties out of the text and flattens each
+// into one-line "key=value" entries; a restore rebuilds a piece of text per component
+// from the entries and reads it in.
+//
+// Why the text form sits between the window and the store: it already writes every
+// kind of published value (fonts, colours, string lists, the bar's groups) in one
+// notation and leaves out what still has its default, so one save and one restore
+// serve every component and every property, with no code per type, and the stored
+// values are those the program has always stored.
 //
 // The entries live in a registry subkey (UseRegistry) or an INI section; data blocks
 // in a side file, an INI file of one section per block.

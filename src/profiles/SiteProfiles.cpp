@@ -3,10 +3,10 @@
 // "SiTE Info" fields and into the FTP client's connection settings.
 #include "app/MainForm.h"
 #include "persistence/StoreLayout.h"
-#include "platform/dialogs/Application.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ftp/NMFTP.h"
 #include "platform/registry/RegIniFile.h"
+#include "platform/system/RunGuarded.h"
 #include "platform/system/Win1252.h"
 #include "profiles/SiteKey.h"
 #include "profiles/SiteSecurity.h"
@@ -65,8 +65,7 @@ void TfrmMain::WireProfiles() {
                    {bbSave, &TfrmMain::bbSaveClick},
                    {bbDelete, &TfrmMain::bbDeleteClick}};
     for (const auto& b : buttons)
-        connect(b.button, &QPushButton::clicked, this,
-                [this, b] { RunGuarded([this, b] { (this->*b.handler)(b.button); }); });
+        WireHandler(b.button, &QPushButton::clicked, b.handler);
 }
 
 void TfrmMain::SiteNameClick(QObject*) {

@@ -36,8 +36,8 @@ void TfrmMain::FTPDisconnect() {
 }
 
 void TfrmMain::FTPStatus(const std::string& status) {
-    const std::string line = TrimStatus(status);
-    Memo->Append(fromBytes(line));
+    const std::string_view line = TrimStatus(status);
+    Memo->appendBytes(line);
     if (IsBareGoodbye(line)) MessagePanel()->setText("Done...");
 }
 

@@ -2,7 +2,6 @@
 // TfrmMain::WireSession: the session handlers on the actions, the check box, the
 // keep-alive timer and the FTP client's events.
 #include "app/MainForm.h"
-#include "platform/dialogs/Application.h"
 #include "platform/ftp/NMFTP.h"
 
 #include <QAction>
@@ -11,15 +10,10 @@
 #include <QTimer>
 
 void TfrmMain::WireSession() {
-    const struct {
-        QObject* sender;
-        void (TfrmMain::*handler)(QObject*);
-    } actions[] = {{Login, &TfrmMain::LoginAction}, {Logoff, &TfrmMain::LogoffExecute}};
-    for (const auto& a : actions)
-        connect(static_cast<QAction*>(a.sender), &QAction::triggered, this,
-                [this, a] { RunGuarded([this, a] { (this->*a.handler)(a.sender); }); });
-    connect(NOOP, &QCheckBox::clicked, this, [this] { RunGuarded([this] { NOOPClick(NOOP); }); });
-    connect(Timer1, &QTimer::timeout, this, [this] { RunGuarded([this] { Timer1Timer(Timer1); }); });
+    WireHandler(Login, &QAction::triggered, &TfrmMain::LoginAction);
+    WireHandler(Logoff, &QAction::triggered, &TfrmMain::LogoffExecute);
+    WireHandler(NOOP, &QCheckBox::clicked, &TfrmMain::NOOPClick);
+    WireHandler(Timer1, &QTimer::timeout, &TfrmMain::Timer1Timer);
 
     // The client outlives nothing of the window, but its events are told apart from a
     // window that is already going.

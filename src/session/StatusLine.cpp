@@ -7,12 +7,12 @@ bool isBlankOrControl(char c) {
 }
 } // namespace
 
-std::string TrimStatus(std::string_view status) {
+std::string_view TrimStatus(std::string_view status) {
     while (!status.empty() && isBlankOrControl(status.front()))
         status.remove_prefix(1);
     while (!status.empty() && isBlankOrControl(status.back()))
         status.remove_suffix(1);
-    return std::string(status);
+    return status;
 }
 
 bool IsBareGoodbye(std::string_view trimmed) {

@@ -161,6 +161,26 @@ TEST(MainWindow, ExitClosesLikeTheCloseBox) {
     EXPECT_FALSE(h->isVisible());
 }
 
+TEST(MainWindow, CtrlQChoosesExitFromEitherPage) {
+    // Each case: the page to show and the field that has the focus when Ctrl+Q is pressed.
+    struct Case {
+        const char* page;
+        std::pair<QWidget*, QWidget*> (*pick)(TfrmMain&);
+    } cases[] = {
+        {"SiTE Info", [](TfrmMain& f) { return std::pair<QWidget*, QWidget*>(f.TabSheet1, f.Hostname); }},
+        {"Output", [](TfrmMain& f) { return std::pair<QWidget*, QWidget*>(f.TabSheet2, f.CommandText); }},
+    };
+    for (const auto& c : cases) {
+        FormHarness h;
+        const auto [page, field] = c.pick(h.form());
+        h->PageControl1->setCurrentWidget(page);
+        field->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() != nullptr; })) << c.page;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_TRUE(waitUntil([&] { return !h->isVisible(); })) << c.page;
+    }
+}
+
 TEST(MainWindow, TabOrderOfTheSiteInfoPage) {
     FormHarness h;
     const char* order[] = {"bbLogin", "Hostname", "LoginName", "Password", "SiteName", "bbNew",

@@ -193,8 +193,8 @@ TEST(MainWindowSettings, ARestartShowsWhatTheUserLeft) {
     bar->setActiveGroupIndex(1);
     h->CommandText->addItems(history);
     h->Memo->setFont(pixelFont("Courier New", 14, false, true));
-    h->Memo->SetFontColor(QColor(Qt::blue));
-    h->Memo->SetColor(ColorToQColor(clYellow));
+    h->Memo->setFontColor(QColor(Qt::blue));
+    h->Memo->setColor(ColorToQColor(clYellow));
     ASSERT_TRUE(h.close());
     const Lines lines = stored();
     EXPECT_EQ(value(lines, "Memo.Color"), "clYellow");
@@ -245,7 +245,7 @@ TEST(MainWindowSettings, ARestartShowsWhatTheUserLeft) {
 TEST(MainWindowSettings, DefaultColoursAreNotStoredSoTheDesignReturns) {
     FormHarness h;
     h->OutLookBar->setColor(ColorToQColor(clBtnFace));
-    h->Memo->SetColor(ColorToQColor(clWindow));
+    h->Memo->setColor(ColorToQColor(clWindow));
     ASSERT_TRUE(h.close());
     const Lines lines = stored();
     EXPECT_FALSE(hasPrefix(lines, "OutLookBar.Color"));

@@ -33,7 +33,7 @@ const ColourTarget kColourTargets[] = {
     {"bar", &TfrmMain::ColorClick, [](TfrmMain& f) { return f.OutLookBar->Color(); },
      [](TfrmMain& f, const QColor& c) { f.OutLookBar->setColor(c); }},
     {"pane", &TfrmMain::MemoColorClick, [](TfrmMain& f) { return f.Memo->Color(); },
-     [](TfrmMain& f, const QColor& c) { f.Memo->SetColor(c); }},
+     [](TfrmMain& f, const QColor& c) { f.Memo->setColor(c); }},
 };
 
 struct FontTarget {
@@ -55,7 +55,7 @@ const FontTarget kFontTargets[] = {
      [](TfrmMain& f) { return f.Memo->FontColor(); },
      [](TfrmMain& f, const QFont& font, const QColor& c) {
          f.Memo->setFont(font);
-         f.Memo->SetFontColor(c);
+         f.Memo->setFontColor(c);
      }},
 };
 
@@ -222,8 +222,8 @@ TEST(ViewFonts, CancellingChangesNothingEvenAfterTheChoiceWasAltered) {
 
 TEST(ViewMenus, ThePanesMenuItemsRunTheirCommands) {
     FormHarness h;
-    h->Memo->SetColor(QColor(1, 1, 1));
-    h->Memo->SetFontColor(QColor(2, 2, 2));
+    h->Memo->setColor(QColor(1, 1, 1));
+    h->Memo->setFontColor(QColor(2, 2, 2));
     h.dialogs().answerColor(QColor(3, 3, 3));
     h->MemoColor->trigger();
     EXPECT_EQ(h->Memo->Color(), QColor(3, 3, 3));

@@ -79,10 +79,19 @@ TNMFTP::Impl::Wait TNMFTP::Impl::wait(const std::function<bool()>& done, int tim
     }
 }
 
-bool TNMFTP::Impl::status(const std::string& text) {
+bool TNMFTP::Impl::status(std::string_view text) {
+    if (!q->OnStatus) return true;
     QPointer<TNMFTP> alive(q);
-    if (auto handler = q->OnStatus) RunGuarded([&] { handler(text); });
-    return !alive.isNull();
+    // The text goes out in a string kept for the purpose, so a line costs no allocation;
+    // a report made while a handler runs (a command sent from it) gets a string of its own.
+    std::string nested;
+    std::string& line = statusDepth == 0 ? statusText : nested;
+    line.assign(text);
+    ++statusDepth;
+    if (auto handler = q->OnStatus) RunGuarded([&] { handler(line); });
+    if (!alive) return false;
+    --statusDepth;
+    return true;
 }
 
 bool TNMFTP::Impl::fireDisconnect() {

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -58,7 +59,7 @@ struct TNMFTP::Impl {
     Wait wait(const std::function<bool()>& done, int timeoutMs);
 
     // Events; each returns false when the handler destroyed the client.
-    bool status(const std::string& text);
+    bool status(std::string_view text);
     bool fireDisconnect();
 
     // Connection set-up (NMFTPSetup.cpp).
@@ -105,6 +106,8 @@ struct TNMFTP::Impl {
     int socketSignals = 0; // depth of socket signal handlers on the stack
     int readers = 0;       // readyRead handlers on the stack, which keep Qt from emitting it again
     ReplyFramer framer;
+    std::string statusText; // the text handed to OnStatus, reused line after line
+    int statusDepth = 0;    // OnStatus handlers on the stack
     std::vector<char> chunk = std::vector<char>(ReplyFramer::kMaxLine);
     // Sent and awaiting their reply, oldest first. An exchange whose waiter gave up stays
     // until its reply has been read past.

@@ -101,6 +101,7 @@ void TNMFTP::Impl::drain() {
 
 bool TNMFTP::Impl::dispatch(FramedLine line) {
     std::shared_ptr<FtpExchange> finished;
+    std::string kept; // the text, when the framer is cleared before it is reported
     if (line.completes) {
         last = *line.completes;
         finished = wire.front();
@@ -110,7 +111,11 @@ bool TNMFTP::Impl::dispatch(FramedLine line) {
             finished->reply = *line.completes;
         }
         // What follows a reply nobody waits for is unread data.
-        if (wire.empty()) framer.clear();
+        if (wire.empty()) {
+            kept = line.text;
+            line.text = kept;
+            framer.clear();
+        }
     }
     if (!status(line.text)) return false;
     return !finished || pump();

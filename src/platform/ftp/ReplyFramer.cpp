@@ -50,7 +50,7 @@ std::optional<FramedLine> ReplyFramer::next() {
 }
 
 FramedLine ReplyFramer::take(std::size_t length, bool ended) {
-    FramedLine line{buffer_.substr(offset_, length), std::nullopt};
+    FramedLine line{std::string_view(buffer_).substr(offset_, length), std::nullopt};
     offset_ += length;
     scanned_ = 0;
     if (!midLine_) {

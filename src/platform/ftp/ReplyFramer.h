@@ -15,7 +15,8 @@ struct FtpReply {
 
 // One status text: a received line with its CR LF, or a piece of a longer one.
 struct FramedLine {
-    std::string text;
+    // Points into the framer: valid until its next feed or clear.
+    std::string_view text;
     // Set on the line that ends a reply.
     std::optional<FtpReply> completes;
 };

@@ -201,7 +201,7 @@ void registerMemo() {
         .qtClass("TMemo")
         .identifier(
             "Color", kColorIdents, [](TMemo& m) { return QColorToColor(m.Color(), clWindow); },
-            [](TMemo& m, int64_t v) { m.SetColor(ColorToQColor(TColor(v))); }, clWindow)
+            [](TMemo& m, int64_t v) { m.setColor(ColorToQColor(TColor(v))); }, clWindow)
         .object<TFontValue>(
             "Font", "TFont",
             [](TMemo& m) {
@@ -209,13 +209,13 @@ void registerMemo() {
             },
             [](TMemo& m, const TFontValue& f) {
                 m.setFont(f.Font);
-                m.SetFontColor(ColorToQColor(f.Color));
+                m.setFontColor(ColorToQColor(f.Color));
                 SetWidgetCharset(m, f.Charset);
             })
         .stored([](TMemo& m) { return HasOwnFont(m); })
         .stringList(
             "Lines", [](TMemo& m) { return toByteLines(m.Lines()); },
-            [](TMemo& m, const std::vector<std::string>& lines) { m.SetLines(toTextList(lines)); })
+            [](TMemo& m, const std::vector<std::string>& lines) { m.setLines(toTextList(lines)); })
         .Register();
 }
 

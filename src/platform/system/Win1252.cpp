@@ -25,11 +25,11 @@ int toByte(char16_t c) {
 
 } // namespace
 
-QString fromBytes(const std::string& bytes) {
+QString fromBytes(std::string_view bytes) {
     QString text(qsizetype(bytes.size()), Qt::Uninitialized);
-    QChar* out = text.data();
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
     for (size_t i = 0; i < bytes.size(); ++i)
-        out[i] = QChar(toChar(static_cast<unsigned char>(bytes[i])));
+        out[i] = toChar(static_cast<unsigned char>(bytes[i]));
     return text;
 }
 

@@ -5,8 +5,9 @@
 // so every byte string survives a round trip through a widget.
 #include <QString>
 #include <string>
+#include <string_view>
 
-QString fromBytes(const std::string& bytes);
+QString fromBytes(std::string_view bytes);
 std::string toBytes(const QString& text);
 // True when every character of the text has a Windows-1252 byte.
 bool isWin1252(const QString& text);

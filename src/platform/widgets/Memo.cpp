@@ -1,11 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/widgets/Memo.h"
 
+#include "platform/system/Win1252.h"
+#include "platform/text/AnsiText.h"
+#include "platform/widgets/AnsiPalette.h"
+#include "platform/widgets/LineSearch.h"
+#include "platform/widgets/LineStore.h"
+
 #include <QBasicTimer>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QIODevice>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -14,11 +22,15 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 namespace {
 
-const int kMargin = 2;        // pixels left of the text, as an edit control keeps
-const int kAutoScrollMs = 50; // scroll step while a selection is dragged past an edge
+const int kMargin = 2;                  // pixels left of the text, as an edit control keeps
+const int kAutoScrollMs = 50;           // scroll step while a selection is dragged past an edge
+const qint64 kCountSliceNs = 8'000'000; // counting matches between events, per turn
+const qsizetype kWriteChunk = 1 << 20;
+const QColor kMatchColor(255, 214, 0);
 
 struct Pos {
     int line = 0;
@@ -93,66 +105,177 @@ const KeyScroll kKeyScrolls[] = {
     {Qt::Key_End, false, false, QAbstractSlider::SliderToMaximum},
 };
 
+QString decode(std::string_view bytes, bool utf8) {
+    return utf8 ? QString::fromUtf8(bytes.data(), qsizetype(bytes.size())) : fromBytes(bytes);
+}
+
+AnsiBytes kindOf(const LineStore::Line& line) {
+    return line.utf8 ? AnsiBytes::Utf8 : AnsiBytes::SingleByte;
+}
+
+// A shown line with its colour runs, in columns of the text.
+struct StyledRun {
+    int begin = 0;
+    int length = 0;
+    AnsiStyle style;
+};
+struct Shown {
+    QString text;
+    std::vector<StyledRun> runs;
+};
+
 } // namespace
 
 struct TMemo::Impl {
-    QStringList lines;
-    int longest = -1;         // index of the line with the most characters
-    int measuredLongest = -1; // the line longestWidth was measured for
+    LineStore store;
+    bool hasLongest = false;
+    std::uint64_t longestId = 0; // the line with the most columns
+    std::size_t longestColumns = 0;
+    std::optional<std::uint64_t> measuredId; // the line longestWidth was measured for
     qreal longestWidth = 0;
     qreal widest = 0; // widest line painted so far; a proportional font can make it wider
     Pos anchor, cursor;
     bool layoutPending = false;
-    bool followEnd = false;
+    bool appended = false;      // lines came since the last layout
+    int droppedSinceLayout = 0; // lines the view moved up by since the last layout
     bool selecting = false;
     QPoint dragPos;
     QBasicTimer autoScroll;
     QColor color, fontColor;
-    QFont renderFont;
+    QFont renderFont, boldFont;
     Metrics metrics;
+
+    LineSearch search;
+    std::optional<std::pair<std::uint64_t, int>> match; // id and column of the selected match
+    QBasicTimer counting;
+    std::uint64_t countedTo = 0; // id of the first line not counted yet
+    qint64 total = 0;
+    qint64 current = 0;
 
     void setFont(const QFont& font) {
         renderFont = font;
         // A family this system lacks falls back to a fixed-pitch one, as an output pane wants.
         if (renderFont.styleHint() == QFont::AnyStyle) renderFont.setStyleHint(QFont::TypeWriter);
+        boldFont = renderFont;
+        boldFont.setBold(true);
         metrics.reset(renderFont);
-        measuredLongest = -1;
+        measuredId.reset();
         widest = 0;
     }
 
-    void add(const QString& line) {
-        lines.append(line);
-        if (longest < 0 || line.size() > lines[longest].size()) longest = int(lines.size()) - 1;
+    // Line 0 tells how many lines were dropped, once some were.
+    int notice() const { return store.firstId() > 0 ? 1 : 0; }
+    int count() const { return int(store.size()) + notice(); }
+    bool isNotice(int index) const { return index == 0 && notice(); }
+    LineStore::Line stored(int index) const { return store.at(size_t(index - notice())); }
+    int indexOf(std::uint64_t id) const { return int(id - store.firstId()) + notice(); }
+    QString noticeText() const { return QString("[%1 earlier lines dropped]").arg(store.firstId()); }
+
+    QString raw(int index) const {
+        if (isNotice(index)) return noticeText();
+        const LineStore::Line line = stored(index);
+        return decode(line.bytes, line.utf8);
+    }
+
+    QString shown(int index) const {
+        if (isNotice(index)) return noticeText();
+        const LineStore::Line line = stored(index);
+        if (!line.controls) return decode(line.bytes, line.utf8);
+        return decode(AnsiShownText(line.bytes, nullptr, kindOf(line)), line.utf8);
+    }
+
+    Shown styled(int index) const {
+        if (isNotice(index) || !stored(index).controls) {
+            Shown s{shown(index), {}};
+            s.runs.push_back({0, int(s.text.size()), AnsiStyle{}});
+            return s;
+        }
+        const LineStore::Line line = stored(index);
+        std::vector<AnsiRun> runs;
+        const std::string text = AnsiShownText(line.bytes, &runs, kindOf(line));
+        Shown s;
+        for (const AnsiRun& run : runs) {
+            const QString piece = decode(std::string_view(text).substr(run.begin, run.length), line.utf8);
+            s.runs.push_back({int(s.text.size()), int(piece.size()), run.style});
+            s.text += piece;
+        }
+        return s;
+    }
+
+    int columns(int index) const {
+        return isNotice(index) ? int(noticeText().size()) : int(stored(index).columns);
+    }
+
+    void add(std::string_view bytes, bool utf8) {
+        const std::size_t columns = store.append(bytes, utf8);
+        if (!hasLongest || columns > longestColumns) {
+            hasLongest = true;
+            longestColumns = columns;
+            longestId = store.firstId() + store.size() - 1;
+        }
+        appended = true;
+        if (store.size() + size_t(notice()) > size_t(kMaxLines)) dropOldest();
+    }
+
+    void addLines(std::string_view bytes, bool utf8) {
+        for (;;) {
+            const std::size_t lf = bytes.find('\n');
+            std::string_view piece = bytes.substr(0, lf);
+            if (lf != std::string_view::npos && piece.ends_with('\r')) piece.remove_suffix(1);
+            add(piece, utf8);
+            if (lf == std::string_view::npos) return;
+            bytes.remove_prefix(lf + 1);
+        }
+    }
+
+    void addText(const QString& text) {
+        if (isWin1252(text)) {
+            addLines(toBytes(text), false);
+        } else {
+            addLines(text.toStdString(), true);
+        }
+    }
+
+    // Keeps kMaxLines - 1 lines below the notice line.
+    void dropOldest() {
+        const int before = notice();
+        const std::size_t drop = store.size() + 1 - size_t(kMaxLines);
+        store.dropOldest(drop);
+        const int shift = int(drop) - (notice() - before);
+        droppedSinceLayout += shift;
+        for (Pos* p : {&anchor, &cursor})
+            *p = p->line - shift < notice() ? Pos{} : Pos{p->line - shift, p->column};
+        if (match && match->first < store.firstId()) match.reset();
+        if (countedTo < store.firstId()) restartCount();
     }
 
     void forgetLayout() {
-        longest = -1;
-        measuredLongest = -1;
+        hasLongest = false;
+        longestColumns = 0;
+        measuredId.reset();
         widest = 0;
         anchor = cursor = Pos{};
-        followEnd = false;
-    }
-
-    void findLongest() {
-        for (int i = 0; i < lines.size(); ++i)
-            if (longest < 0 || lines[i].size() > lines[longest].size()) longest = i;
+        match.reset();
     }
 
     qreal contentWidth() {
-        if (longest >= 0 && measuredLongest != longest) {
-            longestWidth = metrics.width(lines[longest]);
-            measuredLongest = longest;
+        if (!hasLongest) return widest;
+        if (metrics.advance > 0) return std::max(widest, qreal(longestColumns) * metrics.advance);
+        if (measuredId != longestId) {
+            // A dropped longest line keeps the width it had.
+            if (longestId >= store.firstId()) longestWidth = metrics.width(shown(indexOf(longestId)));
+            measuredId = longestId;
         }
-        return std::max(widest, longest >= 0 ? longestWidth : 0.0);
+        return std::max(widest, longestWidth);
     }
 
     Pos clamp(int line, int column) const {
-        if (lines.isEmpty()) return {};
-        line = std::clamp(line, 0, int(lines.size()) - 1);
-        return {line, std::clamp(column, 0, int(lines[line].size()))};
+        if (count() == 0) return {};
+        line = std::clamp(line, 0, count() - 1);
+        return {line, std::clamp(column, 0, columns(line))};
     }
 
-    Pos end() const { return lines.isEmpty() ? Pos{} : clamp(int(lines.size()) - 1, INT_MAX); }
+    Pos end() const { return count() == 0 ? Pos{} : clamp(count() - 1, INT_MAX); }
 
     std::pair<Pos, Pos> ordered() const {
         return anchor <= cursor ? std::pair{anchor, cursor} : std::pair{cursor, anchor};
@@ -160,17 +283,17 @@ struct TMemo::Impl {
 
     // left: viewport x of the text's column 0.
     Pos posAt(const QPoint& at, int firstLine, qreal left) const {
-        if (lines.isEmpty()) return {};
+        if (count() == 0) return {};
         const int line = firstLine + int(std::floor(qreal(at.y()) / metrics.lineHeight));
         if (line < 0) return {};
-        if (line >= lines.size()) return end();
-        return {line, metrics.boundaryAt(lines[line], at.x() - left)};
+        if (line >= count()) return end();
+        return {line, metrics.boundaryAt(shown(line), at.x() - left)};
     }
 
     void selectWordAt(const QPoint& at, int firstLine, qreal left) {
         const Pos hit = posAt(at, firstLine, left);
-        if (lines.isEmpty()) return;
-        const QString& line = lines[hit.line];
+        if (count() == 0) return;
+        const QString line = shown(hit.line);
         int start = std::min(metrics.charAt(line, at.x() - left), int(line.size()) - 1);
         if (start < 0) return;
         int stop = start + 1;
@@ -182,6 +305,65 @@ struct TMemo::Impl {
         }
         anchor = {hit.line, start};
         cursor = {hit.line, stop};
+    }
+
+    std::vector<int> matchesIn(int index) const {
+        if (isNotice(index)) return {};
+        return search.matchesIn(stored(index));
+    }
+
+    // Forward: the first match at or after from; backwards: the last one before it.
+    // Both wrap around the end.
+    std::optional<Pos> scan(Pos from, bool backwards) const {
+        const int n = count();
+        if (!search.active() || n == 0) return std::nullopt;
+        from = clamp(from.line, from.column);
+        for (int step = 0; step <= n; ++step) {
+            const int index = backwards ? ((from.line - step) % n + n) % n : (from.line + step) % n;
+            const std::vector<int> found = matchesIn(index);
+            if (found.empty()) continue;
+            if (step > 0 && step < n) return Pos{index, backwards ? found.back() : found.front()};
+            if (step == n) return Pos{index, backwards ? found.back() : found.front()};
+            if (backwards) {
+                auto it = std::lower_bound(found.begin(), found.end(), from.column);
+                if (it != found.begin()) return Pos{index, *std::prev(it)};
+            } else {
+                auto it = std::lower_bound(found.begin(), found.end(), from.column);
+                if (it != found.end()) return Pos{index, *it};
+            }
+        }
+        return std::nullopt;
+    }
+
+    void restartCount() {
+        countedTo = store.firstId();
+        total = 0;
+        current = 0;
+    }
+
+    bool countDone() const { return countedTo >= store.firstId() + store.size(); }
+
+    // Counts up to the end or until the slice is used; true when done.
+    bool countSlice() {
+        QElapsedTimer slice;
+        slice.start();
+        const std::uint64_t endId = store.firstId() + store.size();
+        for (int n = 1; countedTo < endId; ++n, ++countedTo) {
+            const LineStore::Line line = store.at(size_t(countedTo - store.firstId()));
+            if (match && match->first == countedTo) {
+                const std::vector<int> found = search.matchesIn(line);
+                current =
+                    total + 1 + (std::lower_bound(found.begin(), found.end(), match->second) - found.begin());
+                total += qint64(found.size());
+            } else {
+                total += qint64(search.countIn(line));
+            }
+            if (n % 1024 == 0 && slice.nsecsElapsed() > kCountSliceNs) {
+                ++countedTo;
+                return countDone();
+            }
+        }
+        return true;
     }
 };
 
@@ -201,60 +383,86 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent), d(std::make_unique<
 TMemo::~TMemo() = default;
 
 void TMemo::Clear() {
-    d->lines.clear();
+    d->store.clear();
     d->forgetLayout();
+    d->appended = false;
+    d->droppedSinceLayout = 0;
+    d->restartCount();
     horizontalScrollBar()->setValue(0);
     scheduleLayout();
 }
 
 void TMemo::Append(const QString& line) {
-    if (line.contains(u'\n')) {
-        for (QStringView piece : QStringView(line).split(u'\n'))
-            d->add((piece.endsWith(u'\r') ? piece.chopped(1) : piece).toString());
-    } else {
-        d->add(line);
-    }
-    d->followEnd = true;
+    d->addText(line);
+    scheduleLayout();
+}
+
+void TMemo::appendBytes(std::string_view bytes) {
+    d->addLines(bytes, false);
     scheduleLayout();
 }
 
 int TMemo::LineCount() const {
-    return int(d->lines.size());
+    return d->count();
 }
 
 QString TMemo::Line(int index) const {
-    return index >= 0 && index < d->lines.size() ? d->lines[index] : QString();
+    return index >= 0 && index < d->count() ? d->raw(index) : QString();
+}
+
+QString TMemo::shownLine(int index) const {
+    return index >= 0 && index < d->count() ? d->shown(index) : QString();
 }
 
 QStringList TMemo::Lines() const {
-    return d->lines;
+    QStringList lines;
+    lines.reserve(d->count());
+    for (int i = 0; i < d->count(); ++i)
+        lines << d->raw(i);
+    return lines;
 }
 
-void TMemo::SetLines(const QStringList& lines) {
-    d->lines = lines;
+void TMemo::setLines(const QStringList& lines) {
+    d->store.clear();
     d->forgetLayout();
-    d->findLongest();
+    for (const QString& line : lines) {
+        if (isWin1252(line)) {
+            d->add(toBytes(line), false);
+        } else {
+            d->add(line.toStdString(), true);
+        }
+    }
+    d->appended = false;
+    d->restartCount();
     verticalScrollBar()->setValue(0);
     scheduleLayout();
+}
+
+bool TMemo::writeShownText(QIODevice& device) const {
+    QByteArray chunk;
+    chunk.reserve(kWriteChunk + 4096);
+    for (int i = 0; i < d->count(); ++i) {
+        chunk += d->shown(i).toUtf8();
+        chunk += '\n';
+        if (chunk.size() >= kWriteChunk || i + 1 == d->count()) {
+            if (device.write(chunk) != chunk.size()) return false;
+            chunk.clear();
+        }
+    }
+    return true;
 }
 
 QString TMemo::SelectedText() const {
     const auto [from, to] = d->ordered();
     if (from == to) return QString();
-    const QStringList& lines = d->lines;
-    if (from.line == to.line) return lines[from.line].mid(from.column, to.column - from.column);
-    qsizetype size = 0;
-    for (int i = from.line; i <= to.line; ++i)
-        size += lines[i].size() + 1;
-    QString text;
-    text.reserve(size);
-    text += QStringView(lines[from.line]).mid(from.column);
+    if (from.line == to.line) return d->shown(from.line).mid(from.column, to.column - from.column);
+    QString text = d->shown(from.line).mid(from.column);
     for (int i = from.line + 1; i < to.line; ++i) {
         text += u'\n';
-        text += lines[i];
+        text += d->shown(i);
     }
     text += u'\n';
-    text += QStringView(lines[to.line]).left(to.column);
+    text += d->shown(to.line).left(to.column);
     return text;
 }
 
@@ -275,11 +483,85 @@ void TMemo::CopyToClipboard() const {
     if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text);
 }
 
+void TMemo::setSearch(const QString& text, bool matchCase) {
+    d->search.setNeedle(text, matchCase);
+    d->match.reset();
+    d->restartCount();
+    if (d->search.active()) {
+        d->counting.start(0, this);
+    } else {
+        d->counting.stop();
+    }
+    viewport()->update();
+}
+
+bool TMemo::findFrom(int line, int column, bool backwards) {
+    const std::optional<Pos> found = d->scan({line, column}, backwards);
+    d->match.reset();
+    if (found) {
+        const int length = d->search.needleLength();
+        d->anchor = *found;
+        d->cursor = {found->line, found->column + length};
+        d->match = {{d->store.firstId() + std::uint64_t(found->line - d->notice()), found->column}};
+        scrollIntoView(found->line, found->column, found->column + length);
+    }
+    d->restartCount();
+    if (d->search.active()) d->counting.start(0, this);
+    viewport()->update();
+    return found.has_value();
+}
+
+bool TMemo::findNext(bool backwards) {
+    if (!d->match) {
+        const auto [from, to] = d->ordered();
+        return from == to ? findFrom(topLine(), 0, backwards)
+                          : findFrom(from.line, from.column + !backwards, backwards);
+    }
+    const bool counted = d->countDone() && d->current > 0;
+    const qint64 current = d->current, total = d->total;
+    const Pos at{d->indexOf(d->match->first), d->match->second};
+    if (!findFrom(at.line, at.column + (backwards ? 0 : 1), backwards)) return false;
+    if (counted) {
+        // Stepping through a finished count: the neighbour's number, wrapping.
+        d->counting.stop();
+        d->countedTo = d->store.firstId() + d->store.size();
+        d->total = total;
+        d->current = backwards ? (current == 1 ? total : current - 1) : (current == total ? 1 : current + 1);
+        emit searchCounted(d->current, d->total);
+    }
+    return true;
+}
+
+int TMemo::topLine() const {
+    return verticalScrollBar()->value();
+}
+
+void TMemo::countSome() {
+    if (!d->search.active()) {
+        d->counting.stop();
+        return;
+    }
+    if (!d->countSlice()) return;
+    d->counting.stop();
+    emit searchCounted(d->current, d->total);
+}
+
+void TMemo::scrollIntoView(int line, int fromColumn, int toColumn) {
+    updateScrollRanges();
+    QScrollBar* v = verticalScrollBar();
+    if (line < v->value() || line >= v->value() + v->pageStep()) v->setValue(line - v->pageStep() / 2);
+    const QString text = d->shown(line);
+    const qreal x0 = d->metrics.x(text, fromColumn) + kMargin, x1 = d->metrics.x(text, toColumn) + kMargin;
+    QScrollBar* h = horizontalScrollBar();
+    const int width = viewport()->width();
+    if (x0 < h->value() || x1 > h->value() + width) h->setValue(int(x0) - width / 3);
+}
+
 QColor TMemo::Color() const {
     return d->color;
 }
 
-void TMemo::SetColor(const QColor& color) {
+void TMemo::setColor(const QColor& color) {
     d->color = color;
     viewport()->update();
 }
@@ -288,7 +570,7 @@ QColor TMemo::FontColor() const {
     return d->fontColor;
 }
 
-void TMemo::SetFontColor(const QColor& color) {
+void TMemo::setFontColor(const QColor& color) {
     d->fontColor = color;
     viewport()->update();
 }
@@ -301,13 +583,18 @@ void TMemo::scheduleLayout() {
         this, [this] { layoutNow(); }, Qt::QueuedConnection);
 }
 
+// A view at the end follows new lines; one scrolled back stays on its lines, even while
+// the oldest are dropped.
 void TMemo::layoutNow() {
     d->layoutPending = false;
+    QScrollBar* v = verticalScrollBar();
+    const bool follow = d->appended && v->value() >= v->maximum();
+    const int keep = std::max(0, v->value() - d->droppedSinceLayout);
+    d->appended = false;
+    d->droppedSinceLayout = 0;
     updateScrollRanges();
-    if (d->followEnd) {
-        d->followEnd = false;
-        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-    }
+    v->setValue(follow ? v->maximum() : keep);
+    if (d->search.active() && !d->countDone() && !d->counting.isActive()) d->counting.start(0, this);
     viewport()->update();
 }
 
@@ -327,7 +614,6 @@ void TMemo::updateScrollRanges() {
 void TMemo::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter.fillRect(event->rect(), d->color);
-    painter.setFont(d->renderFont);
     const Metrics& m = d->metrics;
     const int lineHeight = m.lineHeight;
     const int first = verticalScrollBar()->value();
@@ -337,34 +623,54 @@ void TMemo::paintEvent(QPaintEvent* event) {
     const QColor highlight = palette().color(QPalette::Highlight);
     const QColor highlightedText = palette().color(QPalette::HighlightedText);
     const qreal widestBefore = d->widest;
+    const int needle = d->search.needleLength();
 
     for (int row = event->rect().top() / lineHeight; row <= event->rect().bottom() / lineHeight; ++row) {
         const int index = first + row;
         if (index >= LineCount()) break;
-        const QString& line = d->lines[index];
-        int c0 = 0, c1 = int(line.size());
+        const Shown line = d->styled(index);
+        const QString& text = line.text;
+        int c0 = 0, c1 = int(text.size());
         if (m.advance > 0) {
             c0 = std::clamp(int(-left / m.advance) - 1, 0, c1);
             c1 = std::clamp(int((width - left) / m.advance) + 2, c0, c1);
         } else {
-            d->widest = std::max(d->widest, m.width(line));
+            d->widest = std::max(d->widest, m.width(text));
         }
-        const QString text = line.mid(c0, c1 - c0);
-        const QPointF origin(left + m.x(line, c0), row * lineHeight + m.ascent);
-        painter.setPen(d->fontColor);
-        painter.drawText(origin, text);
+        const qreal top = row * lineHeight, baseline = top + m.ascent;
+        auto band = [&](int start, int stop) {
+            return QRectF(left + m.x(text, start), top, m.x(text, stop) - m.x(text, start), lineHeight);
+        };
+        for (const StyledRun& run : line.runs) {
+            const int start = std::max(run.begin, c0), stop = std::min(run.begin + run.length, c1);
+            if (start >= stop) continue;
+            const AnsiPens pens = AnsiStylePens(run.style, d->fontColor, d->color);
+            if (pens.background.isValid()) painter.fillRect(band(start, stop), pens.background);
+        }
+        for (int column : d->matchesIn(index))
+            if (column < c1 && column + needle > c0)
+                painter.fillRect(band(column, column + needle), kMatchColor);
+        for (const StyledRun& run : line.runs) {
+            const int start = std::max(run.begin, c0), stop = std::min(run.begin + run.length, c1);
+            if (start >= stop) continue;
+            const AnsiPens pens = AnsiStylePens(run.style, d->fontColor, d->color);
+            const bool bold = run.style.bold && run.style.foreground.kind != AnsiColor::Indexed;
+            painter.setFont(bold ? d->boldFont : d->renderFont);
+            painter.setPen(pens.foreground);
+            painter.drawText(QPointF(left + m.x(text, start), baseline), text.mid(start, stop - start));
+        }
 
         if (from == to || index < from.line || index > to.line) continue;
         const int start = index == from.line ? from.column : 0;
-        const int stop = index == to.line ? to.column : int(line.size());
-        qreal x0 = left + m.x(line, start), x1 = left + m.x(line, stop);
-        if (index < to.line) x1 += m.step(); // the line break is part of the selection
-        const QRectF band(x0, row * lineHeight, x1 - x0, lineHeight);
-        painter.fillRect(band, highlight);
+        const int stop = index == to.line ? to.column : int(text.size());
+        QRectF selected = band(start, stop);
+        if (index < to.line) selected.setRight(selected.right() + m.step()); // the line break is selected too
+        painter.fillRect(selected, highlight);
         painter.save();
-        painter.setClipRect(band);
+        painter.setClipRect(selected);
+        painter.setFont(d->renderFont);
         painter.setPen(highlightedText);
-        painter.drawText(origin, text);
+        painter.drawText(QPointF(left + m.x(text, c0), baseline), text.mid(c0, c1 - c0));
         painter.restore();
     }
     if (d->widest > widestBefore) scheduleLayout();
@@ -448,6 +754,10 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TMemo::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == d->counting.timerId()) {
+        countSome();
+        return;
+    }
     if (event->timerId() != d->autoScroll.timerId()) {
         QAbstractScrollArea::timerEvent(event);
         return;

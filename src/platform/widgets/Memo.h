@@ -1,39 +1,70 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// TMemo: the read-only output pane. Holds lines, not a document, so appending costs the
-// same however much it already holds, and repaints at most once per event-loop turn.
+// TMemo: the read-only output pane. Holds lines as received bytes, not a document, so
+// appending costs the same however much it already holds, and repaints at most once per
+// event-loop turn. ANSI colour codes in a line are drawn as colours; what is shown,
+// selected, copied, found and saved is the text without them.
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <string_view>
+
+class QIODevice;
 
 class TMemo : public QAbstractScrollArea {
     Q_OBJECT
 public:
+    // Most lines the pane holds. Past it the oldest are dropped first, and line 0 then
+    // says how many were dropped.
+    static constexpr int kMaxLines = 4'000'000;
+
     explicit TMemo(QWidget* parent = nullptr);
     ~TMemo() override;
 
     void Clear();
     // A line holding line breaks (LF or CR LF) is added as several lines.
     void Append(const QString& line);
+    // Received Windows-1252 bytes, kept as they are; line breaks split as in Append.
+    void appendBytes(std::string_view bytes);
     int LineCount() const;
+    // A line as received, colour codes included.
     QString Line(int index) const;
+    // A line as shown: without colour codes and control characters.
+    QString shownLine(int index) const;
     QStringList Lines() const;
-    void SetLines(const QStringList& lines);
+    void setLines(const QStringList& lines);
+    // The shown text in UTF-8, LF after every line; false when the device refused a write.
+    bool writeShownText(QIODevice& device) const;
 
     QString SelectedText() const;
-    // Selection from (line, column) to (line, column), end exclusive.
+    // Selection from (line, column) to (line, column) of the shown text, end exclusive.
     void Select(int fromLine, int fromColumn, int toLine, int toColumn);
     void SelectAll();
     // Copies the selection; an empty selection leaves the clipboard as it is.
     void CopyToClipboard() const;
 
+    // Find. Every match of text in the shown lines is highlighted; an empty text ends it.
+    void setSearch(const QString& text, bool matchCase);
+    // Selects the first match at or after (line, column), or the last one before it when
+    // backwards, wrapping around, and scrolls it into view. False when there is none.
+    bool findFrom(int line, int column, bool backwards);
+    // The match after (or before) the selected one, wrapping around.
+    bool findNext(bool backwards);
+    // The first line in view.
+    int topLine() const;
+
     // Background colour (the text colour is the font colour).
     QColor Color() const;
-    void SetColor(const QColor& color);
+    void setColor(const QColor& color);
     QColor FontColor() const;
-    void SetFontColor(const QColor& color);
+    void setFontColor(const QColor& color);
+
+signals:
+    // The matches counted, in slices between events: which one is selected (1-based, 0
+    // when none is) and how many there are. Sent again as lines arrive.
+    void searchCounted(qint64 current, qint64 total);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -55,4 +86,6 @@ private:
     void layoutNow();
     void updateScrollRanges();
     void dragTo(const QPoint& viewportPos);
+    void scrollIntoView(int line, int fromColumn, int toColumn);
+    void countSome();
 };

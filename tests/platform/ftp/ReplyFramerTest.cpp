@@ -15,7 +15,7 @@ std::vector<std::string> frame(ReplyFramer& framer, const std::vector<std::strin
     for (const auto& bytes : reads) {
         framer.feed(bytes);
         while (auto line = framer.next()) {
-            out.push_back("L:" + line->text);
+            out.push_back("L:" + std::string(line->text));
             if (line->completes)
                 out.push_back("R:" + std::to_string(line->completes->code) + ":" + line->completes->text);
         }

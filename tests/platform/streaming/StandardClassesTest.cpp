@@ -94,14 +94,14 @@ struct TestWindow {
         check->setText("Stay connected (NOOP)");
         check->setChecked(true);
         group->setTitle("Manual Command");
-        memo->SetColor(ColorToQColor(clYellow));
+        memo->setColor(ColorToQColor(clYellow));
         QFont courier = pixelFont("Courier", 13);
         courier.setItalic(true);
         courier.setUnderline(true);
         memo->setFont(courier);
-        memo->SetFontColor(ColorToQColor(clNavy));
+        memo->setFontColor(ColorToQColor(clNavy));
         SetWidgetCharset(*memo, OEM_CHARSET);
-        memo->SetLines({"230 User logged in.", "", QString(65, '-') + "'", "tab\there"});
+        memo->setLines({"230 User logged in.", "", QString(65, '-') + "'", "tab\there"});
         pages->setCurrentWidget(page2);
         splitter->setHandleWidth(3);
         timer->setInterval(60000);

@@ -27,7 +27,7 @@ protected:
     }
 
     void fill(const QStringList& lines) {
-        memo.SetLines(lines);
+        memo.setLines(lines);
         pumpEvents();
     }
 
@@ -104,7 +104,7 @@ TEST_F(MemoTest, LinesAreKeptInOrderAndClearEmptiesThePane) {
     EXPECT_TRUE(memo.SelectedText().isEmpty());
     EXPECT_TRUE(waitUntil([&] { return vbar()->maximum() == 0; }));
 
-    memo.SetLines({"a", "b"});
+    memo.setLines({"a", "b"});
     EXPECT_EQ(memo.Lines(), QStringList({"a", "b"}));
 }
 
@@ -271,8 +271,8 @@ TEST_F(MemoTest, ScrollRangesFollowTheFontAndTheSize) {
 
 TEST_F(MemoTest, ColoursArePaintedAndKept) {
     fill({"XXXXXXXXXXXXXXXXXXXXXXXX", "XXXXXXXXXXXXXXXXXXXXXXXX"});
-    memo.SetColor(QColor(0, 0, 128));
-    memo.SetFontColor(QColor(255, 255, 0));
+    memo.setColor(QColor(0, 0, 128));
+    memo.setFontColor(QColor(255, 255, 0));
     EXPECT_EQ(memo.Color(), QColor(0, 0, 128));
     EXPECT_EQ(memo.FontColor(), QColor(255, 255, 0));
 
@@ -294,8 +294,8 @@ TEST_F(MemoTest, AVeryLongLineScrollsAndSelectsToItsEnd) {
     EXPECT_EQ(hbar()->value(), hbar()->maximum());
 
     // The end of the line is drawn where the view now stands.
-    memo.SetColor(Qt::white);
-    memo.SetFontColor(Qt::black);
+    memo.setColor(Qt::white);
+    memo.setFontColor(Qt::black);
     const QImage picture = memo.viewport()->grab().toImage();
     const int y = at(1, 0).y();
     bool inkSeen = false;
@@ -319,4 +319,82 @@ TEST_F(MemoTest, RightClickKeepsTheSelectionAndAsksForTheWindowsMenu) {
     QCoreApplication::sendEvent(memo.viewport(), &menu);
     EXPECT_EQ(memo.SelectedText(), "lpha\nbe");
     EXPECT_EQ(requests, QList<QPoint>({at(1, 3)}));
+}
+
+TEST_F(MemoTest, ColourCodesAreDrawnAsColoursAndTakeNoColumn) {
+    memo.setColor(Qt::white);
+    memo.setFontColor(Qt::black);
+    const std::string red = "\x1b[41m    \x1b[0m|";
+    memo.appendBytes(red);
+    memo.appendBytes("\x1b[1;34m#\x1b[0m box \x1b[2J");
+    memo.appendBytes("    |");
+    pumpEvents();
+    EXPECT_EQ(memo.Line(0), QString::fromLatin1(red.c_str()));
+    EXPECT_EQ(memo.shownLine(0), "    |");
+    EXPECT_EQ(memo.shownLine(1), "# box ");
+
+    const QImage picture = memo.viewport()->grab().toImage();
+    const QPoint inRed = at(0, 1);
+    EXPECT_EQ(QColor(picture.pixel(inRed.x() + 2, inRed.y())), QColor(0xcd, 0, 0));
+    EXPECT_EQ(QColor(picture.pixel(at(2, 1).x() + 2, at(2, 1).y())), QColor(Qt::white));
+    // The bar after the coloured blanks stands where the one in the plain line does.
+    auto inkColumns = [&](int line) {
+        std::vector<int> xs;
+        for (int x = at(line, 4).x() - 1; x < at(line, 5).x(); ++x)
+            for (int y = at(line, 0).y() - 4; y <= at(line, 0).y() + 4; ++y)
+                if (QColor(picture.pixel(x, y)).lightness() < 100) xs.push_back(x);
+        return xs;
+    };
+    EXPECT_FALSE(inkColumns(2).empty());
+    EXPECT_EQ(inkColumns(0), inkColumns(2));
+    // Bold blue draws as bright blue: its most saturated pixel still holds red.
+    int leastRed = 256;
+    for (int x = at(1, 0).x() - 1; x < at(1, 1).x(); ++x)
+        for (int y = at(1, 0).y() - 6; y <= at(1, 0).y() + 6; ++y) {
+            const QColor c(picture.pixel(x, y));
+            if (c.blue() > c.red() + 50) leastRed = std::min(leastRed, c.red());
+        }
+    EXPECT_GE(leastRed, 0x50);
+    EXPECT_LE(leastRed, 0x60);
+}
+
+TEST_F(MemoTest, SelectionAndCopyTakeTheTextWithoutCodes) {
+    memo.appendBytes("\x1b[31mred\x1b[0m and \x1b[32mgreen\x1b[0m");
+    memo.appendBytes("second\x07 line");
+    memo.Select(0, 4, 1, 6);
+    EXPECT_EQ(memo.SelectedText(), "and green\nsecond");
+    memo.setFocus();
+    QTest::keyClick(&memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "red and green\nsecond line");
+    EXPECT_EQ(memo.Lines(), QStringList({"\x1b[31mred\x1b[0m and \x1b[32mgreen\x1b[0m", "second\x07 line"}));
+}
+
+TEST_F(MemoTest, BytesAreWindows1252AndOtherTextIsKeptWhole) {
+    memo.appendBytes("caf\xe9 \x80 \x9f");
+    memo.Append(QString::fromUtf8("\xe2\x94\x82 \xf0\x9f\x98\x80 \x1b[31mred"));
+    EXPECT_EQ(memo.Line(0), QString::fromUtf8("caf\xc3\xa9 \xe2\x82\xac \xc5\xb8"));
+    EXPECT_EQ(memo.shownLine(1), QString::fromUtf8("\xe2\x94\x82 \xf0\x9f\x98\x80 red"));
+    memo.Select(1, 0, 1, 100);
+    EXPECT_EQ(memo.SelectedText(), memo.shownLine(1));
+}
+
+TEST_F(MemoTest, TheOldestLinesGoPastTheCapAndTheFirstLineCountsThem) {
+    memo.appendBytes("first");
+    for (int i = 1; i < TMemo::kMaxLines; ++i)
+        memo.appendBytes("x");
+    EXPECT_EQ(memo.LineCount(), TMemo::kMaxLines);
+    EXPECT_EQ(memo.Line(0), "first");
+    memo.appendBytes("one more");
+    EXPECT_EQ(memo.LineCount(), TMemo::kMaxLines);
+    EXPECT_EQ(memo.Line(0), "[2 earlier lines dropped]");
+    EXPECT_EQ(memo.Line(TMemo::kMaxLines - 1), "one more");
+    for (int i = 0; i < 10; ++i)
+        memo.appendBytes("y");
+    EXPECT_EQ(memo.LineCount(), TMemo::kMaxLines);
+    EXPECT_EQ(memo.Line(0), "[12 earlier lines dropped]");
+    EXPECT_EQ(memo.Line(1), "x");
+    memo.Clear();
+    memo.appendBytes("fresh");
+    EXPECT_EQ(memo.Lines(), QStringList({"fresh"}));
 }

@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/text/AnsiText.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr unsigned char kEsc = 0x1B;
+constexpr unsigned char kBel = 0x07;
+constexpr std::size_t kMaxParams = 32;
+
+bool isC1Byte(unsigned char c) {
+    return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
+}
+
+bool isControl(unsigned char c, AnsiBytes bytes) {
+    return c < 0x20 || c == 0x7F || (bytes == AnsiBytes::SingleByte && isC1Byte(c));
+}
+
+// Numbers of an SGR sequence; an empty one counts as 0. Both ';' and ':' separate, so
+// "38:5:n" reads as "38;5;n".
+std::vector<int> sgrParams(std::string_view params) {
+    std::vector<int> numbers{0};
+    for (char c : params) {
+        if (c == ';' || c == ':') {
+            if (numbers.size() == kMaxParams) break;
+            numbers.push_back(0);
+        } else if (c >= '0' && c <= '9') {
+            numbers.back() = std::min(numbers.back() * 10 + (c - '0'), 99999);
+        }
+    }
+    return numbers;
+}
+
+// 38/48: "5;n" picks a palette entry, "2;r;g;b" a colour. Returns the parameters used.
+std::size_t extendedColor(const std::vector<int>& p, std::size_t at, AnsiColor& color) {
+    if (at + 1 < p.size() && p[at] == 5) {
+        if (p[at + 1] <= 255) color = {AnsiColor::Indexed, std::uint32_t(p[at + 1])};
+        return 2;
+    }
+    if (at + 3 < p.size() && p[at] == 2) {
+        const auto channel = [&](std::size_t i) { return std::uint32_t(std::min(p[i], 255)); };
+        color = {AnsiColor::Rgb, channel(at + 1) << 16 | channel(at + 2) << 8 | channel(at + 3)};
+        return 4;
+    }
+    return p.size() - at; // a malformed colour spoils the rest of the sequence
+}
+
+void applySgr(std::string_view params, AnsiStyle& style) {
+    const std::vector<int> p = sgrParams(params);
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const int code = p[i];
+        if (code == 0) {
+            style = AnsiStyle{};
+        } else if (code == 1) {
+            style.bold = true;
+        } else if (code == 22) {
+            style.bold = false;
+        } else if (code == 7) {
+            style.inverse = true;
+        } else if (code == 27) {
+            style.inverse = false;
+        } else if (code >= 30 && code <= 37) {
+            style.foreground = {AnsiColor::Indexed, std::uint32_t(code - 30)};
+        } else if (code >= 90 && code <= 97) {
+            style.foreground = {AnsiColor::Indexed, std::uint32_t(code - 90 + 8)};
+        } else if (code == 39) {
+            style.foreground = {};
+        } else if (code >= 40 && code <= 47) {
+            style.background = {AnsiColor::Indexed, std::uint32_t(code - 40)};
+        } else if (code >= 100 && code <= 107) {
+            style.background = {AnsiColor::Indexed, std::uint32_t(code - 100 + 8)};
+        } else if (code == 49) {
+            style.background = {};
+        } else if (code == 38 || code == 48) {
+            i += extendedColor(p, i + 1, code == 38 ? style.foreground : style.background);
+        }
+    }
+}
+
+// Walks one escape sequence starting at line[at] == ESC; returns the index after it.
+// An SGR sequence changes style. A sequence cut off by the line's end runs to the end.
+std::size_t skipEscape(std::string_view line, std::size_t at, AnsiStyle& style) {
+    std::size_t i = at + 1;
+    if (i == line.size()) return i;
+    const unsigned char kind = static_cast<unsigned char>(line[i++]);
+    if (kind == '[') {
+        const std::size_t params = i;
+        while (i < line.size() && static_cast<unsigned char>(line[i]) >= 0x20 &&
+               static_cast<unsigned char>(line[i]) <= 0x3F)
+            ++i;
+        if (i == line.size()) return i;
+        const unsigned char final = static_cast<unsigned char>(line[i]);
+        if (final < 0x40 || final > 0x7E) return i; // broken off; the byte is read anew
+        if (final == 'm') applySgr(line.substr(params, i - params), style);
+        return i + 1;
+    }
+    if (kind == ']' || kind == 'P' || kind == 'X' || kind == '^' || kind == '_') {
+        // A string (title, device control) up to BEL or ESC backslash.
+        for (; i < line.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(line[i]);
+            if (c == kBel) return i + 1;
+            if (c == kEsc) return i + 1 < line.size() && line[i + 1] == '\\' ? i + 2 : i;
+        }
+        return i;
+    }
+    // ESC, intermediates 0x20..0x2F, one final byte.
+    --i;
+    while (i < line.size() && static_cast<unsigned char>(line[i]) >= 0x20 &&
+           static_cast<unsigned char>(line[i]) <= 0x2F)
+        ++i;
+    if (i < line.size() && static_cast<unsigned char>(line[i]) >= 0x30 &&
+        static_cast<unsigned char>(line[i]) <= 0x7E)
+        ++i;
+    return i;
+}
+
+class ShownText {
+public:
+    ShownText(std::vector<AnsiRun>* runs, AnsiBytes bytes) : runs_(runs), bytes_(bytes) {
+        if (runs_) runs_->clear();
+    }
+
+    void put(std::string_view piece) {
+        if (piece.empty()) return;
+        mark(piece.size());
+        text_ += piece;
+        for (char c : piece)
+            if (bytes_ == AnsiBytes::SingleByte || (static_cast<unsigned char>(c) & 0xC0) != 0x80) ++column_;
+    }
+    void tab() { put(std::string(kAnsiTabStop - column_ % kAnsiTabStop, ' ')); }
+    AnsiStyle& style() { return style_; }
+    std::string take() { return std::move(text_); }
+
+private:
+    void mark(std::size_t length) {
+        if (!runs_) return;
+        if (!runs_->empty() && runs_->back().style == style_) {
+            runs_->back().length += length;
+        } else {
+            runs_->push_back({text_.size(), length, style_});
+        }
+    }
+
+    std::vector<AnsiRun>* runs_;
+    AnsiBytes bytes_;
+    AnsiStyle style_;
+    std::string text_;
+    std::size_t column_ = 0;
+};
+
+} // namespace
+
+bool HasAnsiControls(std::string_view line, AnsiBytes bytes) {
+    return std::any_of(line.begin(), line.end(),
+                       [bytes](char c) { return isControl(static_cast<unsigned char>(c), bytes); });
+}
+
+std::string AnsiShownText(std::string_view line, std::vector<AnsiRun>* runs, AnsiBytes bytes) {
+    ShownText shown(runs, bytes);
+    std::size_t plain = 0; // start of the bytes not yet put
+    for (std::size_t i = 0; i < line.size();) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        if (!isControl(c, bytes)) {
+            ++i;
+            continue;
+        }
+        shown.put(line.substr(plain, i - plain));
+        if (c == kEsc) {
+            i = skipEscape(line, i, shown.style());
+        } else {
+            if (c == '\t') shown.tab();
+            ++i;
+        }
+        plain = i;
+    }
+    shown.put(line.substr(plain));
+    return shown.take();
+}

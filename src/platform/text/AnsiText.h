@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// glftpd colours its replies with ANSI SGR sequences (ESC [ ... m). These functions turn a
+// received line into the text to show and the colour runs over it. Plain C++ on bytes,
+// with no Qt: the output pane draws with them and a console tool strips codes with them.
+//
+// The shown text drops every escape sequence (SGR, cursor moves, erase, titles) and every
+// other control character, and turns a tab into blanks up to the next tab stop, so a
+// colour code takes no column and box-drawn tables stay aligned.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct AnsiColor {
+    enum Kind : std::uint8_t { Default, Indexed, Rgb };
+    Kind kind = Default;
+    std::uint32_t value = 0; // palette index 0..255, or 0xRRGGBB
+    bool operator==(const AnsiColor&) const = default;
+};
+
+struct AnsiStyle {
+    AnsiColor foreground;
+    AnsiColor background;
+    bool bold = false;
+    bool inverse = false;
+    bool operator==(const AnsiStyle&) const = default;
+};
+
+// A piece of the shown text in one style; begin and length count bytes of the shown text.
+struct AnsiRun {
+    std::size_t begin = 0;
+    std::size_t length = 0;
+    AnsiStyle style;
+    bool operator==(const AnsiRun&) const = default;
+};
+
+inline constexpr std::size_t kAnsiTabStop = 8;
+
+enum class AnsiBytes {
+    // One character per byte (Windows-1252): its unassigned bytes 0x81, 0x8D, 0x8F,
+    // 0x90 and 0x9D are C1 controls and are dropped too.
+    SingleByte,
+    // UTF-8: bytes from 0x80 on belong to characters and are kept.
+    Utf8,
+};
+
+// True when the shown text differs from the line: it holds an escape, a control
+// character or a tab.
+bool HasAnsiControls(std::string_view line, AnsiBytes bytes = AnsiBytes::SingleByte);
+
+// The shown text of line. runs, when given, receives the pieces of the shown text in
+// order, each in the style in force there (neighbours in the same style merged); a line
+// starts in the default style.
+std::string AnsiShownText(std::string_view line, std::vector<AnsiRun>* runs = nullptr,
+                          AnsiBytes bytes = AnsiBytes::SingleByte);

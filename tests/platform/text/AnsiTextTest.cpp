@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The shown text and colour runs of lines with ANSI codes, as glftpd sends them.
+#include "platform/text/AnsiText.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+AnsiColor indexed(std::uint32_t i) {
+    return {AnsiColor::Indexed, i};
+}
+AnsiStyle fg(AnsiColor c) {
+    AnsiStyle s;
+    s.foreground = c;
+    return s;
+}
+
+} // namespace
+
+TEST(AnsiText, ShownTextDropsEscapesAndControlsAndKeepsTheRest) {
+    const struct {
+        const char* name;
+        std::string line;
+        std::string shown;
+    } cases[] = {
+        {"plain", "200- plain text", "200- plain text"},
+        {"colour and reset", "\x1b[1;31mred\x1b[0m done", "red done"},
+        {"empty parameters", "\x1b[mx\x1b[;m", "x"},
+        {"256 colours", "\x1b[38;5;196mA\x1b[48;5;21mB", "AB"},
+        {"cursor move and erase", "a\x1b[2J\x1b[10;20Hb\x1b[K", "ab"},
+        {"private mode", "\x1b[?25lhidden cursor\x1b[?25h", "hidden cursor"},
+        {"title ended by BEL", "\x1b]0;window title\x07text", "text"},
+        {"title ended by ESC backslash", "\x1b]2;t\x1b\\text", "text"},
+        {"charset choice", "\x1b(Bbox\x1b)0", "box"},
+        {"two-byte escape",
+         "\x1b"
+         "7saved\x1b"
+         "8",
+         "saved"},
+        {"cut off at the end", "text\x1b[1;3", "text"},
+        {"lone escape at the end", "text\x1b", "text"},
+        {"broken sequence gives its byte back", "\x1b[1\x07x", "x"},
+        {"stray controls",
+         "a\x01\x02\rb\x7f\x08"
+         "c",
+         "abc"},
+        {"tab to the next stop", "ab\tc\td", "ab      c       d"},
+        {"tab after colour counts shown columns", "\x1b[32mab\x1b[0m\tc", "ab      c"},
+        {"unassigned Windows-1252 bytes",
+         "a\x81\x8d\x8f\x90\x9d"
+         "b",
+         "ab"},
+        {"other high bytes are text", "caf\xe9 \x80 \x9b", "caf\xe9 \x80 \x9b"},
+        {"box drawing", "\x1b[36m\xb3\x1b[0m name \x1b[36m\xb3", "\xb3 name \xb3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AnsiShownText(c.line), c.shown);
+        EXPECT_EQ(HasAnsiControls(c.line), c.line != c.shown);
+    }
+}
+
+TEST(AnsiText, UTF8BytesAboveSevenBitsAreKept) {
+    const std::string line = "\x1b[31m\xc3\xa9t\xc3\xa9 \xc2\x81\x1b[0m";
+    EXPECT_EQ(AnsiShownText(line, nullptr, AnsiBytes::Utf8), "\xc3\xa9t\xc3\xa9 \xc2\x81");
+    EXPECT_EQ(AnsiShownText("\xc3\xa9\tx", nullptr, AnsiBytes::Utf8), "\xc3\xa9       x");
+}
+
+TEST(AnsiText, RunsCarryTheStyleInForce) {
+    AnsiStyle boldRed = fg(indexed(1));
+    boldRed.bold = true;
+    AnsiStyle onBlue;
+    onBlue.background = indexed(4);
+    AnsiStyle inverse;
+    inverse.inverse = true;
+    const struct {
+        const char* name;
+        std::string line;
+        std::vector<AnsiRun> runs;
+    } cases[] = {
+        {"plain line is one default run", "abc", {{0, 3, {}}}},
+        {"empty line has no run", "\x1b[31m", {}},
+        {"bold red, then reset", "\x1b[1;31mab\x1b[0mc", {{0, 2, boldRed}, {2, 1, {}}}},
+        {"normal colours", "\x1b[30ma\x1b[37mb", {{0, 1, fg(indexed(0))}, {1, 1, fg(indexed(7))}}},
+        {"bright colours", "\x1b[90ma\x1b[97mb", {{0, 1, fg(indexed(8))}, {1, 1, fg(indexed(15))}}},
+        {"backgrounds", "\x1b[44ma\x1b[49mb", {{0, 1, onBlue}, {1, 1, {}}}},
+        {"bright background",
+         "\x1b[101ma",
+         {{0, 1,
+           [] {
+               AnsiStyle s;
+               s.background = indexed(9);
+               return s;
+           }()}}},
+        {"default foreground", "\x1b[31ma\x1b[39mb", {{0, 1, fg(indexed(1))}, {1, 1, {}}}},
+        {"256 colours", "\x1b[38;5;208ma", {{0, 1, fg(indexed(208))}}},
+        {"256 colours with colons", "\x1b[38:5:46ma", {{0, 1, fg(indexed(46))}}},
+        {"true colour", "\x1b[38;2;1;2;3ma", {{0, 1, fg({AnsiColor::Rgb, 0x010203})}}},
+        {"palette index out of range keeps colour", "\x1b[31m\x1b[38;5;300ma", {{0, 1, fg(indexed(1))}}},
+        {"bold off",
+         "\x1b[1;32ma\x1b[22mb",
+         {{0, 1,
+           [] {
+               AnsiStyle s = fg(indexed(2));
+               s.bold = true;
+               return s;
+           }()},
+          {1, 1, fg(indexed(2))}}},
+        {"inverse", "\x1b[7ma\x1b[27mb", {{0, 1, inverse}, {1, 1, {}}}},
+        {"same style merges across codes", "\x1b[31ma\x1b[31mb\x1b[Kc", {{0, 3, fg(indexed(1))}}},
+        {"unknown codes change nothing", "\x1b[4;5;31ma", {{0, 1, fg(indexed(1))}}},
+        {"cursor moves keep the style", "\x1b[33ma\x1b[5Cb", {{0, 2, fg(indexed(3))}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<AnsiRun> runs{{9, 9, {}}};
+        AnsiShownText(c.line, &runs);
+        EXPECT_EQ(runs, c.runs);
+    }
+}
+
+TEST(AnsiText, HostileSequencesEndWithTheLine) {
+    // A sequence that never ends, or holds absurd numbers, costs its length and no more.
+    const std::string endless = "\x1b[" + std::string(100000, '9');
+    EXPECT_EQ(AnsiShownText(endless + "m" + "x"), "x");
+    EXPECT_EQ(AnsiShownText(endless), "");
+    const std::string manyParams = "\x1b[" + std::string(10000, ';') + "31mx";
+    std::vector<AnsiRun> runs;
+    EXPECT_EQ(AnsiShownText(manyParams, &runs), "x");
+    EXPECT_EQ(AnsiShownText("\x1b]" + std::string(100000, 'x')), "");
+}

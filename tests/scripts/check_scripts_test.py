@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The checks CI runs, against small trees made to break them: a check that passes
+everything would let the layering, the format and the guide drift unseen."""
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SCRIPTS = pathlib.Path(__file__).resolve().parents[2] / "scripts"
+
+
+def write(root, rel, text):
+    path = root / rel
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_text(text)
+
+
+class CheckLayers(unittest.TestCase):
+    # (file, what it includes, the reason expected in the report; None: allowed)
+    CASES = [
+        ("src/platform/ftp/Client.cpp", "platform/system/RunGuarded.h", None),
+        ("src/platform/ftp/Client.cpp", "platform/ftp/Client.h", None),
+        ("src/platform/ftp/Client.cpp", "platform/dialogs/Dialogs.h", "a peer on its layer"),
+        ("src/platform/system/Text.cpp", "platform/widgets/Memo.h", "a layer above it"),
+        ("src/platform/ftp/Client.cpp", "app/MainForm.h", "src/platform never includes the program's folders"),
+        ("src/platform/registry/Store.cpp", "persistence/StoreLayout.h",
+         "src/platform never includes the program's folders"),
+        ("src/persistence/Store.cpp", "platform/registry/RegIniFile.h", None),
+        ("src/persistence/Store.cpp", "profiles/SiteKey.h", "a layer above it"),
+        ("src/profiles/Site.cpp", "persistence/StoreLayout.h", None),
+        ("src/profiles/Site.cpp", "session/StatusLine.h", "a peer on its layer"),
+        ("src/session/Login.cpp", "app/MainForm.h", None),
+        ("src/session/Login.cpp", "app/SplashForm.h", "a layer above it"),
+        ("src/cipher/Diamond.cpp", "app/MainForm.h", "a layer above it"),
+        ("src/app/MainForm.cpp", "commands/CommandCatalogue.h", None),
+        ("tools/Rekey.cpp", "profiles/ProfileKey.h", None),
+        ("src/app/MainForm.cpp", "Local.h", None),
+    ]
+
+    def run_check(self, root):
+        return subprocess.run([sys.executable, str(SCRIPTS / "check-layers"), str(root)],
+                              capture_output=True, text=True)
+
+    def test_each_include_is_judged_by_the_layers_of_both_ends(self):
+        for source, header, reason in self.CASES:
+            with self.subTest(source=source, header=header), tempfile.TemporaryDirectory() as tmp:
+                root = pathlib.Path(tmp)
+                write(root, source, f'#include "{header}"\n#include <vector>\n')
+                result = self.run_check(root)
+                if reason is None:
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                else:
+                    self.assertEqual(result.returncode, 1)
+                    self.assertIn(f'{source}:1: includes "{header}": ', result.stderr)
+                    self.assertIn(reason, result.stderr)
+
+    def test_a_folder_outside_the_table_is_named(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            root = pathlib.Path(tmp)
+            write(root, "src/network/Socket.cpp", "int x;\n")
+            result = self.run_check(root)
+            self.assertEqual(result.returncode, 1)
+            self.assertIn("src/network/Socket.cpp: lies in no layer", result.stderr)
+
+
+class CheckGuide(unittest.TestCase):
+    # (what the guide writes, whether the check lets it pass)
+    CASES = [
+        ("`src/app/MainForm.cpp`", True),
+        ("`src/app/`", True),
+        ("`tools/*.cpp`", True),
+        ("`README.md`", True),
+        ("`src/app/Gone.cpp`", False),
+        ("`tests/gone/`", False),
+        ("`TfrmMain::closeEvent`", True),
+        ("src/app/Gone.cpp outside backticks", True),
+    ]
+
+    def test_every_path_named_must_be_in_the_tree(self):
+        for written, passes in self.CASES:
+            with self.subTest(written=written), tempfile.TemporaryDirectory() as tmp:
+                root = pathlib.Path(tmp)
+                write(root, "src/app/MainForm.cpp", "")
+                write(root, "tools/Reg.cpp", "")
+                write(root, "README.md", "")
+                write(root, "docs/ARCHITECTURE.md", f"# Guide\n\nSee {written}.\n")
+                result = subprocess.run([sys.executable, str(SCRIPTS / "check-guide"), str(root)],
+                                        capture_output=True, text=True)
+                self.assertEqual(result.returncode, 0 if passes else 1, result.stderr)
+                if not passes:
+                    self.assertIn(f"docs/ARCHITECTURE.md:3: names {written}", result.stderr)
+
+
+@unittest.skipUnless(shutil.which("clang-format") and shutil.which("git"), "needs clang-format and git")
+class CheckFormat(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.root = pathlib.Path(self.tmp.name)
+        (self.root / "scripts").mkdir()
+        shutil.copy(SCRIPTS / "check-format", self.root / "scripts")
+        shutil.copy(SCRIPTS.parent / ".clang-format", self.root)
+        env = dict(os.environ, GIT_CONFIG_GLOBAL=os.devnull, GIT_CONFIG_NOSYSTEM="1")
+        subprocess.run(["git", "init", "-q"], cwd=self.root, check=True, env=env)
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def run_check(self):
+        return subprocess.run([str(self.root / "scripts" / "check-format")], capture_output=True, text=True)
+
+    def test_only_files_off_the_format_are_named(self):
+        write(self.root, "src/Good.cpp", "int add(int a, int b) {\n    return a + b;\n}\n")
+        write(self.root, "src/Bad.h", "int  add(int a,int b);\n")
+        result = self.run_check()
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("src/Bad.h: off the format", result.stderr)
+        self.assertNotIn("Good.cpp", result.stderr)
+
+    def test_a_formatted_tree_passes(self):
+        write(self.root, "src/Good.cpp", "int add(int a, int b) {\n    return a + b;\n}\n")
+        result = self.run_check()
+        self.assertEqual(result.returncode, 0, result.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
