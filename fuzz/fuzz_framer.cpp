@@ -20,13 +20,14 @@ void require(bool condition) {
 // Pulls every status text the framer has; checks each against what was fed.
 void drain(ReplyFramer& framer, const std::string& fed, std::size_t& handed) {
     while (auto line = framer.next()) {
-        const std::string& text = line->text;
+        // Read in place, so a view past the framer's bytes is caught.
+        const std::string_view text = line->text;
         require(!text.empty() && text.size() <= ReplyFramer::kMaxLine);
         require(text.back() == '\n' || text.size() == ReplyFramer::kMaxLine);
-        require(text.find('\n') == text.size() - 1 || text.find('\n') == std::string::npos);
+        require(text.find('\n') == text.size() - 1 || text.find('\n') == std::string_view::npos);
         require(!line->completes || text.back() == '\n');
         require(!line->completes || line->completes->code >= 0);
-        require(fed.compare(handed, text.size(), text) == 0);
+        require(std::string_view(fed).substr(handed, text.size()) == text);
         handed += text.size();
     }
     require(handed + framer.pending() == fed.size());
