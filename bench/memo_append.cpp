@@ -1,120 +1,148 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Output pane: a 200,000-line reply read from a loopback socket into a shown pane, and raw appends.
-#include "platform/system/Win1252.h"
+// Output pane: a SITE reply streamed by a local server through the shown window's own chain
+// (socket, TNMFTP framing, FTPStatus, the pane), against a raw socket reader of the same
+// bytes measured in the same run.
+#include "app/MainForm.h"
+#include "platform/ftp/NMFTP.h"
 #include "platform/widgets/Memo.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
-#include <QWindow>
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <cstring>
-#include <future>
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <malloc.h>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
-const int kLines = 200000;
-const qint64 kTurnBudgetNs = 8'000'000; // work per event-loop turn, so the window keeps painting
+const int kLineBytes = 60; // each body line, without its CR LF
+const int kKeyProbeMs = 20;
 
-// A glftpd-like SITE reply: "200-" body lines and the closing line.
-QByteArray siteReply() {
-    QByteArray reply;
-    reply.reserve(kLines * 64);
-    for (int i = 0; i < kLines - 1; ++i)
-        reply += QByteArray("200- | user") + QByteArray::number(i) +
-                 " | siteops |  1234567 MB | Up: 12.5 GB | Dn: 3.2 GB |\r\n";
+// A glftpd-like SITE USERS reply: lines-1 "200-" lines of 60 characters, then the last line.
+std::string siteReply(int lines) {
+    std::string reply;
+    reply.reserve(size_t(lines) * (kLineBytes + 2));
+    char line[128];
+    for (int i = 0; i < lines - 1; ++i) {
+        std::snprintf(line, sizeof line, "200-| user%-8d | siteops  | %9d MB | Up: %5.1f GB | ", i,
+                      i * 7 % 999999, (i % 1000) / 10.0);
+        reply.append(line, kLineBytes);
+        reply += "\r\n";
+    }
     reply += "200 Command Successful.\r\n";
     return reply;
 }
 
-// Serves one connection with the reply from its own thread, as a separate server process would.
+void sendAll(int fd, const std::string& bytes) {
+    for (size_t sent = 0; sent < bytes.size();) {
+        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return;
+        sent += size_t(n);
+    }
+}
+
+// A server on 127.0.0.1 in its own thread, as a separate process would be. In FTP mode it
+// greets, takes USER and PASS, answers each SITE command with the prebuilt reply and QUIT
+// with 221; in raw mode it sends the reply at once and closes.
 class ReplyServer {
 public:
-    explicit ReplyServer(const QByteArray& reply) {
-        std::promise<quint16> port;
-        port_ = port.get_future();
-        thread_ = std::thread([reply, port = std::move(port)]() mutable {
-            QTcpServer server;
-            server.listen(QHostAddress::LocalHost, 0);
-            port.set_value(server.serverPort());
-            if (!server.waitForNewConnection(30000)) return;
-            QTcpSocket* peer = server.nextPendingConnection();
-            peer->write(reply);
-            while (peer->bytesToWrite() > 0 && peer->waitForBytesWritten(30000)) {
-            }
-            peer->disconnectFromHost();
-            if (peer->state() != QAbstractSocket::UnconnectedState) peer->waitForDisconnected(30000);
-        });
+    ReplyServer(const std::string& reply, bool ftp) : reply_(reply), ftp_(ftp) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&at), sizeof at);
+        ::listen(listener_, 1);
+        socklen_t size = sizeof at;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&at), &size);
+        port_ = ntohs(at.sin_port);
+        thread_ = std::thread([this] { serve(); });
     }
-    ~ReplyServer() { thread_.join(); }
-    quint16 port() { return port_.get(); }
+    ~ReplyServer() {
+        thread_.join();
+        ::close(listener_);
+    }
+    int port() const { return port_; }
 
 private:
-    std::future<quint16> port_;
+    void serve() {
+        const int peer = ::accept(listener_, nullptr, nullptr);
+        if (peer < 0) return;
+        if (!ftp_) {
+            sendAll(peer, reply_);
+        } else {
+            sendAll(peer, "220 bench ready\r\n");
+            std::string pending;
+            char buffer[4096];
+            for (bool open = true; open;) {
+                const ssize_t n = ::recv(peer, buffer, sizeof buffer, 0);
+                if (n <= 0) break;
+                pending.append(buffer, size_t(n));
+                for (size_t lf; open && (lf = pending.find('\n')) != std::string::npos;
+                     pending.erase(0, lf + 1))
+                    open = answer(peer, pending.substr(0, lf));
+            }
+        }
+        ::shutdown(peer, SHUT_RDWR);
+        ::close(peer);
+    }
+
+    bool answer(int peer, const std::string& command) {
+        if (command.rfind("USER", 0) == 0)
+            sendAll(peer, "331 Password required.\r\n");
+        else if (command.rfind("PASS", 0) == 0)
+            sendAll(peer, "230 User logged in.\r\n");
+        else if (command.rfind("SITE", 0) == 0)
+            sendAll(peer, reply_);
+        else if (command.rfind("QUIT", 0) == 0) {
+            sendAll(peer, "221 Goodbye.\r\n");
+            return false;
+        } else
+            sendAll(peer, "200 OK.\r\n");
+        return true;
+    }
+
+    std::string reply_;
+    bool ftp_;
+    int listener_ = -1;
+    int port_ = 0;
     std::thread thread_;
 };
 
-// Frames the socket's bytes at LF into the pane, a bounded amount of work per turn.
-class Reader {
-public:
-    Reader(QTcpSocket& socket, TMemo& memo) : socket_(socket), memo_(memo) {
-        QObject::connect(&socket_, &QTcpSocket::readyRead, &socket_, [this] { schedule(); });
-    }
-    int lines() const { return lines_; }
-
-private:
-    void schedule() {
-        if (scheduled_) return;
-        scheduled_ = true;
-        QTimer::singleShot(0, &socket_, [this] { drain(); });
-    }
-
-    void drain() {
-        scheduled_ = false;
-        QElapsedTimer turn;
-        turn.start();
-        while (turn.nsecsElapsed() < kTurnBudgetNs) {
-            if (offset_ == buffer_.size()) {
-                buffer_ = socket_.read(256 * 1024);
-                offset_ = 0;
-                if (buffer_.isEmpty()) return;
-            }
-            appendLines(256);
-        }
-        schedule();
-    }
-
-    void appendLines(int most) {
-        const char* data = buffer_.constData();
-        for (int n = 0; n < most; ++n) {
-            const void* lf = std::memchr(data + offset_, '\n', size_t(buffer_.size() - offset_));
-            if (!lf) {
-                partial_.append(data + offset_, size_t(buffer_.size() - offset_));
-                offset_ = buffer_.size();
-                return;
-            }
-            const qsizetype end = static_cast<const char*>(lf) - data;
-            partial_.append(data + offset_, size_t(end - offset_));
-            offset_ = end + 1;
-            if (!partial_.empty() && partial_.back() == '\r') partial_.pop_back();
-            memo_.Append(fromBytes(partial_));
-            partial_.clear();
-            ++lines_;
-        }
-    }
-
-    QTcpSocket& socket_;
-    TMemo& memo_;
-    QByteArray buffer_;
-    qsizetype offset_ = 0;
-    std::string partial_;
-    int lines_ = 0;
-    bool scheduled_ = false;
-};
+// The floor: the same bytes read off a loopback socket and thrown away.
+double rawReadSeconds(const std::string& reply) {
+    ReplyServer server(reply, false);
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    at.sin_port = htons(uint16_t(server.port()));
+    QElapsedTimer clock;
+    clock.start();
+    ::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at);
+    std::vector<char> buffer(64 * 1024);
+    size_t got = 0;
+    for (ssize_t n; got < reply.size() && (n = ::recv(fd, buffer.data(), buffer.size(), 0)) > 0;)
+        got += size_t(n);
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    ::close(fd);
+    return seconds;
+}
 
 // Times the paints of the pane and the largest gap between them.
 class PaintClock : public QObject {
@@ -139,77 +167,131 @@ private:
     const QElapsedTimer& clock_;
 };
 
-struct ShownMemo {
-    ShownMemo() {
-        QFont font("Terminal");
-        font.setPixelSize(12);
-        memo.setFont(font);
-        memo.resize(460, 330);
-        memo.show();
-        while (!memo.windowHandle() || !memo.windowHandle()->isExposed())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::processEvents();
+// Types a key into the command line every few milliseconds while the reply streams and
+// times how long each waits before the line takes it.
+class KeyProbe : public QObject {
+public:
+    explicit KeyProbe(QWidget* target) : target_(target) {
+        target->installEventFilter(this);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            posted_.push_back(clock_.nsecsElapsed());
+            QCoreApplication::postEvent(target_,
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x"));
+        });
+        clock_.start();
+        timer_.start(kKeyProbeMs);
     }
-    TMemo memo;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && !posted_.empty()) {
+            largestWaitNs = std::max(largestWaitNs, clock_.nsecsElapsed() - posted_.front());
+            posted_.pop_front();
+            ++taken;
+        }
+        return false;
+    }
+    void stop() { timer_.stop(); }
+    qint64 largestWaitNs = 0;
+    int taken = 0;
+
+private:
+    QWidget* target_;
+    QTimer timer_;
+    QElapsedTimer clock_;
+    std::deque<qint64> posted_;
 };
 
-void BM_LoopbackReplyToShownPane(benchmark::State& state) {
-    const QByteArray reply = siteReply();
-    ShownMemo shown;
-    qint64 largestGapNs = 0;
-    int paints = 0;
+long statusKb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string name;
+    long value = 0;
+    while (status >> name) {
+        if (name == field) {
+            status >> value;
+            return value;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
+void resetPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void BM_SiteReplyThroughTheWindow(benchmark::State& state) {
+    const int lines = int(state.range(0));
+    const std::string reply = siteReply(lines);
+    ReplyServer server(reply, true);
+    TfrmMain form;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form)) state.SkipWithError("window not shown");
+    form.FTP->Host = "127.0.0.1";
+    form.FTP->Port = server.port();
+    form.FTP->UserID = "bench";
+    form.FTP->Password = "bench";
+    form.FTP->Security = TFtpSecurity::None;
+    form.bbLogin->click();
+    if (!form.FTP->Connected()) state.SkipWithError("login failed");
+    QLineEdit* line = form.CommandText->lineEdit();
+
+    double chainSeconds = 0, floorSeconds = 0, largestPaintGapMs = 0, largestKeyWaitMs = 0;
+    double paneMb = 0, peakMb = 0;
     for (auto _ : state) {
-        shown.memo.Clear();
+        form.Memo->Clear();
         QCoreApplication::processEvents();
-        ReplyServer server(reply);
-        const quint16 port = server.port();
+        floorSeconds += rawReadSeconds(reply);
+        // What the last run freed goes back to the system, so the idle figure is the window's.
+        malloc_trim(0);
+        const long idleKb = statusKb("VmRSS:");
+        resetPeakMemory();
+        form.CommandText->setFocus();
+        form.CommandText->setEditText("USERS");
 
         QElapsedTimer clock;
         clock.start();
-        PaintClock paintClock(shown.memo.viewport(), clock);
-        QTcpSocket socket;
-        Reader reader(socket, shown.memo);
-        socket.connectToHost(QHostAddress::LocalHost, port);
+        PaintClock paints(form.Memo->viewport(), clock);
+        KeyProbe keys(line);
+        const int expected = form.Memo->LineCount() + 1 + lines; // the echo, then the reply
+        QTest::keyClick(form.CommandText, Qt::Key_Return);       // returns once the reply is in
         // Done once the last line is in and a paint has shown it.
-        int paintsAtLastLine = -1;
-        while (paintsAtLastLine < 0 || paintClock.paints <= paintsAtLastLine) {
+        const int paintsAtLastLine = paints.paints;
+        while (paints.paints == paintsAtLastLine)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            if (paintsAtLastLine < 0 && reader.lines() == kLines) paintsAtLastLine = paintClock.paints;
-        }
-        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        largestGapNs = std::max(largestGapNs, paintClock.largestGapNs);
-        paints += paintClock.paints;
-        if (shown.memo.LineCount() != kLines) state.SkipWithError("lines lost");
-        socket.disconnectFromHost();
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        keys.stop();
+        state.SetIterationTime(seconds);
+        chainSeconds += seconds;
+        if (form.Memo->LineCount() != expected) state.SkipWithError("lines lost");
+        largestPaintGapMs = std::max(largestPaintGapMs, double(paints.largestGapNs) / 1e6);
+        largestKeyWaitMs = std::max(largestKeyWaitMs, double(keys.largestWaitNs) / 1e6);
+        paneMb = std::max(paneMb, double(statusKb("VmRSS:") - idleKb) / 1024);
+        peakMb = std::max(peakMb, double(statusKb("VmHWM:") - idleKb) / 1024);
     }
-    state.SetItemsProcessed(state.iterations() * kLines);
-    state.counters["largest_paint_gap_ms"] = double(largestGapNs) / 1e6;
-    state.counters["paints_per_run"] = double(paints) / double(state.iterations());
+    const double runs = double(state.iterations());
+    state.SetItemsProcessed(state.iterations() * lines);
+    state.counters["lines_per_s"] = lines * runs / chainSeconds;
+    state.counters["floor_lines_per_s"] = lines * runs / floorSeconds;
+    state.counters["ratio_to_floor"] = chainSeconds / floorSeconds;
+    state.counters["largest_paint_gap_ms"] = largestPaintGapMs;
+    state.counters["largest_key_wait_ms"] = largestKeyWaitMs;
+    state.counters["pane_MB"] = paneMb;
+    state.counters["peak_MB"] = peakMb;
+    form.Memo->Clear();
+    form.FTP->Disconnect();
 }
-BENCHMARK(BM_LoopbackReplyToShownPane)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-
-void BM_RawAppend(benchmark::State& state) {
-    QStringList lines;
-    for (const QByteArray& line : siteReply().split('\n'))
-        if (!line.isEmpty()) lines << fromBytes(line.chopped(1).toStdString());
-    ShownMemo shown;
-    for (auto _ : state) {
-        state.PauseTiming();
-        shown.memo.Clear();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-        for (const QString& line : lines)
-            shown.memo.Append(line);
-        QCoreApplication::processEvents();
-    }
-    state.SetItemsProcessed(state.iterations() * lines.size());
-}
-BENCHMARK(BM_RawAppend)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SiteReplyThroughTheWindow)
+    ->Arg(200000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir store;
+    qputenv("ZEFRUN_REGISTRY", store.filePath("registry.db").toLocal8Bit());
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

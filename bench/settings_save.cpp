@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings store on the real window: the whole save at close (render, walk, write)
-// with 200,000 lines in the output pane, its rendering alone, and the restore of a
+// with 200,000 lines in the output pane, the rendering of every property alone, the close
+// of the shown window with an empty pane and with 1,000,000 lines, and the restore of a
 // customised window's saved settings.
 #include "app/MainForm.h"
 #include "persistence/aprstore.h"
@@ -10,7 +11,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -44,6 +47,31 @@ void RenderWithFullPane(benchmark::State& state) {
         benchmark::DoNotOptimize(WriteComponentText(form.get()).size());
 }
 BENCHMARK(RenderWithFullPane)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// Close box to destroyed window: the close query, the save, and freeing the pane.
+void CloseWithFullPane(benchmark::State& state) {
+    std::string reply;
+    for (int i = 0; i < state.range(0); ++i)
+        reply += "200- user" + std::to_string(i) + " | siteops | 1234567 MB | Up: 12.5 GB | Dn: 3.2 GB |\n";
+    for (auto _ : state) {
+        auto form = std::make_unique<TfrmMain>();
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form.get())) state.SkipWithError("window not shown");
+        if (!reply.empty()) form->Memo->appendBytes(std::string_view(reply).substr(0, reply.size() - 1));
+        QCoreApplication::processEvents();
+        QElapsedTimer clock;
+        clock.start();
+        form->close();
+        form.reset();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK(CloseWithFullPane)
+    ->Arg(0)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 void RestoreCustomised(benchmark::State& state) {
     auto form = std::make_unique<TfrmMain>();

@@ -12,6 +12,7 @@
 #include "platform/widgets/Anchors.h"
 #include "platform/widgets/FontSubstitutes.h"
 #include "platform/widgets/Memo.h"
+#include "platform/widgets/MemoFindBar.h"
 #include "profiles/ProfileKey.h"
 #include "profiles/SiteSecurity.h"
 
@@ -218,6 +219,9 @@ void TfrmMain::CreateOutputPage() {
     Memo->setObjectName("Memo");
     Memo->setFont(designFont("Terminal", 12));
     layout->addWidget(Memo, 1);
+    FindBar = new TMemoFindBar(Memo, TabSheet2);
+    FindBar->addShortcutsTo(TabSheet2);
+    layout->addWidget(FindBar);
 
     MemoPopup = new QMenu(this);
     MemoPopup->setObjectName("MemoPopup");
@@ -287,7 +291,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
         FormCloseQuery(this, canClose);
         AutoPropertiesStore1->CloseQuery(this, canClose);
     } catch (const std::exception& error) {
-        ShowException(error);
+        HandleException(error);
         canClose = false;
     }
     event->setAccepted(canClose);

@@ -30,6 +30,7 @@ class TAutoOutLookItem;
 class TAutoOutLookPopupMenu;
 class TAutoPropertiesStore;
 class TMemo;
+class TMemoFindBar;
 class TNMFTP;
 class TRegIniFile;
 class TSplashScreen;
@@ -83,6 +84,7 @@ public:
     QGroupBox* GroupBox1 = nullptr;
     QComboBox* CommandText = nullptr;
     TMemo* Memo = nullptr;
+    TMemoFindBar* FindBar = nullptr; // below the pane, opened by Ctrl+F
     QMenu* MemoPopup = nullptr;
     QAction* CopyMemo = nullptr;
     QAction* MemoFont = nullptr;

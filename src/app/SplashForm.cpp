@@ -18,6 +18,8 @@ TSplashScreen::TSplashScreen(QWidget* owner)
     : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName("SplashScreen");
     setFixedSize(369, 260);
+    // The main window's close ends the program even while the splash is still up.
+    setAttribute(Qt::WA_QuitOnClose, false);
 
     auto* panel = new QFrame(this);
     panel->setObjectName("Panel1");

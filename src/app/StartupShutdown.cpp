@@ -84,7 +84,9 @@ void TfrmMain::FormActivate(QObject*) {
     SplashScreen->raise(); // on top of the window that has just appeared
     PumpingDelay(2000);
     SplashScreen->hide();
-    delete SplashScreen;
+    // Hiding it hands the activation on to another window; the event that tells of it may
+    // still be on its way to the splash, so the splash goes only once that is delivered.
+    SplashScreen->deleteLater();
     SplashScreen = nullptr;
 }
 
@@ -102,7 +104,12 @@ void TfrmMain::PumpingDelay(int milliseconds) {
 }
 
 void TfrmMain::FormCloseQuery(QObject*, bool& CanClose) {
-    if (FTP->Connected()) FTP->Disconnect();
+    // Busy while offline: a login still looking up or reaching the host, called off too.
+    try {
+        if (FTP->Connected() || FTP->Busy()) FTP->Disconnect();
+    } catch (const EAbort&) {
+        // A logoff meanwhile called this one's wait off; the session has ended all the same.
+    }
     RegAccess.reset();
     while (CommandText->count() > kHistoryKept)
         CommandText->removeItem(CommandText->count() - 1);

@@ -6,7 +6,9 @@
 #include "app/Version.h"
 #include "platform/dialogs/Application.h"
 #include "platform/dialogs/TApplication.h"
+#include "platform/system/TerminationSignal.h"
 
+#include <QPointer>
 #include <cstdio>
 #include <memory>
 
@@ -38,6 +40,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     frmMain->setSplash(splash);
+    QPointer<TfrmMain> window(frmMain.get());
+    OnTerminationSignal([window] {
+        if (window) window->close();
+    });
     frmMain->show();
     frmMain->activateWindow();
     return app.exec();

@@ -38,12 +38,6 @@ std::string firstSegment(std::string_view head) {
     return std::string(t.substr(0, t.find(' ')));
 }
 
-bool listed(const std::vector<std::string>& names, const std::string& name) {
-    for (const auto& n : names)
-        if (strcasecmp(n.c_str(), name.c_str()) == 0) return true;
-    return false;
-}
-
 std::vector<std::string_view> splitLines(std::string_view text) {
     std::vector<std::string_view> lines;
     size_t at = 0;
@@ -94,7 +88,7 @@ private:
         size_t j = begin;
         while (j < end) {
             const std::string name = firstSegment(lines_[j]);
-            if (listed(target.storedProp, name)) {
+            if (IsListedName(target.storedProp, name)) {
                 j = flatten(j, end, std::string());
                 found.push_back(name);
                 continue;
@@ -104,7 +98,7 @@ private:
                 ++j;
         }
         for (const auto& prop : target.storedProp) {
-            if (listed(found, prop) || !target.enumerationValue) continue;
+            if (IsListedName(found, prop) || !target.enumerationValue) continue;
             if (auto value = target.enumerationValue(prop)) entry(prop + "=" + *value);
         }
     }
@@ -206,4 +200,10 @@ private:
 
 TFlattenedSettings FlattenSettings(std::string_view text, const TWalkFinder& find) {
     return Walk(text, find).run();
+}
+
+bool IsListedName(const std::vector<std::string>& names, const std::string& name) {
+    for (const auto& n : names)
+        if (strcasecmp(n.c_str(), name.c_str()) == 0) return true;
+    return false;
 }

@@ -32,4 +32,7 @@ struct TWalkTarget {
 // The target for the name in a header line, or nothing to pass the component over.
 using TWalkFinder = std::function<std::optional<TWalkTarget>(const std::string& headerName)>;
 
+// Whether names holds name, letter case ignored, as the walk matches listed properties.
+bool IsListedName(const std::vector<std::string>& names, const std::string& name);
+
 TFlattenedSettings FlattenSettings(std::string_view text, const TWalkFinder& find);

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTimer>
+#include <map>
 #include <optional>
 #include <unordered_map>
 
@@ -268,11 +269,21 @@ void TAutoPropertiesStore::Save() {
     QObject* owner = Owner();
     if (!owner || items_->Count() == 0) return;
     fire(OnBeforeSave, this);
-    const std::string text = WriteComponentText(owner);
+    // The walk below keeps only the listed properties of listed components, so only those
+    // are rendered: the output pane's lines, for one, would cost the close their size.
+    auto memberOf = [&](const std::string& name) {
+        QObject* component = componentNamed(owner, name);
+        return std::pair{component, component ? items_->IndexOf(component) : -1};
+    };
+    std::map<QObject*, int> members;
+    const std::string text = WriteComponentText(owner, [&](QObject* c, const std::string& prop) {
+        auto it = members.find(c);
+        if (it == members.end()) it = members.emplace(c, memberOf(ComponentName(c)).second).first;
+        return it->second >= 0 && IsListedName(items_->Item(it->second).StoredProp, prop);
+    });
     const TFlattenedSettings flat =
         FlattenSettings(text, [&](const std::string& name) -> std::optional<TWalkTarget> {
-            QObject* component = componentNamed(owner, name);
-            const int member = component ? items_->IndexOf(component) : -1;
+            const auto [component, member] = memberOf(name);
             if (member < 0) return std::nullopt;
             return TWalkTarget{
                 ComponentName(component), items_->Item(member).StoredProp, blockPrefix(component),

@@ -39,16 +39,23 @@ template <typename Body, typename Finish> void underHourglass(TfrmMain* form, Bo
 
 void TfrmMain::LoginAction(QObject*) {
     const QString site = SiteName->currentText();
+    // A logoff that called the login off has left the session offline with LOGiN ready.
+    bool calledOff = false;
     underHourglass(
         this,
         [&] {
             Memo->Clear();
             MessagePanel()->setText("Connecting to " + site + "...");
-            FTP->Connect();
+            try {
+                FTP->Connect();
+            } catch (const EAbort&) {
+                calledOff = true;
+                throw;
+            }
             PageControl1->setCurrentWidget(TabSheet2);
         },
         [&] {
-            bbLogin->setEnabled(false);
+            bbLogin->setEnabled(calledOff);
             SetApplicationTitle(SiteName->currentText() + " ADMiN by Kolvenbra");
             if (NOOP->isChecked()) NOOPClick(NOOP);
             if (!FTP->Connected()) PageControl1->setCurrentWidget(TabSheet1);

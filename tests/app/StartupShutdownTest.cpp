@@ -59,7 +59,11 @@ TEST(Startup, FirstActivationReleasesTheSplashAndLaterOnesLeaveItAlone) {
     });
     h->FormActivate(&h.form());
     EXPECT_TRUE(nestedReturned);
-    EXPECT_TRUE(waitUntil([&] { return splash.isNull(); }));
+    // Released as a deferred delete, which the program's event loop runs; here none runs.
+    EXPECT_TRUE(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return splash.isNull();
+    }));
     h->FormActivate(&h.form());
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The checks CI runs, against small trees made to break them: a check that passes
-everything would let the layering, the format and the guide drift unseen."""
+everything would let the layering, the format, the guide and the licence lines drift
+unseen."""
 import os
 import pathlib
 import shutil
@@ -124,6 +125,40 @@ class CheckFormat(unittest.TestCase):
         write(self.root, "src/Good.cpp", "int add(int a, int b) {\n    return a + b;\n}\n")
         result = self.run_check()
         self.assertEqual(result.returncode, 0, result.stderr)
+
+
+@unittest.skipUnless(shutil.which("git"), "needs git")
+class CheckSpdx(unittest.TestCase):
+    LINE = "SPDX-License-Identifier: GPL-3.0-or-later"
+    # (file, its text, named as lacking the line?)
+    CASES = [
+        ("src/Good.cpp", f"// {LINE}\nint x;\n", False),
+        ("src/Bad.h", "#pragma once\n", True),
+        ("src/Late.cpp", f"// one\n// two\n// three\n// {LINE}\n", True),
+        ("scripts/tool", f"#!/bin/sh\n# {LINE}\n", False),
+        ("scripts/bare", "#!/bin/sh\necho\n", True),
+        ("src/app/Version.h.in", "#pragma once\n", True),
+        ("CMakeLists.txt", f"# {LINE}\n", False),
+        ("cmake/Extra.cmake", "set(X 1)\n", True),
+        ("docs/notes.txt", "no licence line needed\n", False),
+        ("untracked.cpp", "int y;\n", False),
+    ]
+
+    def test_each_tracked_source_without_the_line_is_named(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            root = pathlib.Path(tmp)
+            env = dict(os.environ, GIT_CONFIG_GLOBAL=os.devnull, GIT_CONFIG_NOSYSTEM="1")
+            subprocess.run(["git", "init", "-q"], cwd=root, check=True, env=env)
+            for rel, text, _ in self.CASES:
+                write(root, rel, text)
+            tracked = [rel for rel, _, _ in self.CASES if rel != "untracked.cpp"]
+            subprocess.run(["git", "add", *tracked], cwd=root, check=True, env=env)
+            result = subprocess.run([sys.executable, str(SCRIPTS / "check-spdx"), str(root)],
+                                    capture_output=True, text=True)
+            self.assertEqual(result.returncode, 1)
+            for rel, _, named in self.CASES:
+                with self.subTest(file=rel):
+                    self.assertEqual(f"{rel}: no" in result.stderr, named, result.stderr)
 
 
 if __name__ == "__main__":

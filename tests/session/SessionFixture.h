@@ -22,8 +22,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-class SessionTest : public ::testing::Test {
-protected:
+// One window and its server; tests that need a fresh pair per case make their own.
+struct SessionWindow {
     // The connection settings a loaded site gives the client, for the site named site.
     void pointAtServer(const QString& site = "glftpd") {
         h->SiteName->setEditText(site);
@@ -62,6 +62,8 @@ protected:
     ScriptedFtpServer server;
     FormHarness h;
 };
+
+class SessionTest : public ::testing::Test, public SessionWindow {};
 
 // What the pane shows of a login to the scripted server with the fixture's settings.
 inline const QStringList kLoginLines = {

@@ -57,9 +57,13 @@ TEST_F(SessionShutdown, CloseWhileACommandWaitsEndsThatCommand) {
     };
     typeCommand("HANG");
     EXPECT_TRUE(closed);
-    EXPECT_TRUE(server.hasReceived("QUIT"));
+    // Dropped, not logged off: a server that does not answer one command would not
+    // answer QUIT either.
+    EXPECT_FALSE(server.hasReceived("QUIT"));
     EXPECT_TRUE(settingsSaved());
-    EXPECT_EQ(h.dialogs().errors(), QStringList{"Connection closed while waiting for the reply."});
+    EXPECT_EQ(state(), "OFFLiNE");
+    EXPECT_TRUE(h.dialogs().shown().empty());
+    EXPECT_TRUE(waitUntil([&] { return !server.clientConnected(); }));
 }
 
 TEST_F(SessionShutdown, DestroyingTheWindowWhileConnectedIsSafe) {

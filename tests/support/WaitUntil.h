@@ -6,6 +6,8 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <functional>
+#include <memory>
 
 template <typename Pred> bool waitUntil(Pred pred, int timeoutMs = 10000) {
     QDeadlineTimer deadline(timeoutMs);
@@ -25,4 +27,19 @@ template <typename Pred> bool waitUntil(Pred pred, int timeoutMs = 10000) {
 inline void pumpEvents() {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// Runs action once, from the event loop, as soon as pred holds: for acting while the
+// code under test waits in a loop of its own. Polling stops with the returned timer.
+[[nodiscard]] inline std::unique_ptr<QTimer> whenTrue(std::function<bool()> pred,
+                                                      std::function<void()> action) {
+    auto timer = std::make_unique<QTimer>();
+    QTimer* t = timer.get();
+    QObject::connect(t, &QTimer::timeout, [t, pred = std::move(pred), action = std::move(action)] {
+        if (!pred()) return;
+        t->stop();
+        action();
+    });
+    timer->start(2);
+    return timer;
 }

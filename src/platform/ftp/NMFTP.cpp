@@ -17,6 +17,11 @@ using namespace ftptext;
 namespace {
 constexpr int kDefaultTimeOut = 20000;
 
+// The limit of a wait that must end even when TimeOut lifts the limits of set-up.
+int boundedTimeOut(int timeOut) {
+    return timeOut > 0 ? timeOut : kDefaultTimeOut;
+}
+
 bool rejectsLogin(int code) {
     return code >= 401 && code <= 599;
 }
@@ -49,6 +54,7 @@ TNMFTP::Impl::~Impl() {
 
 TNMFTP::Impl::Wait TNMFTP::Impl::wait(const std::function<bool()>& done, int timeoutMs) {
     QPointer<TNMFTP> alive(q);
+    const unsigned calledOff = callOffs;
     bool expired = false;
     std::optional<QTimer> timer;
     if (timeoutMs > 0) {
@@ -67,16 +73,31 @@ TNMFTP::Impl::Wait TNMFTP::Impl::wait(const std::function<bool()>& done, int tim
             RunGuarded([this] { drain(); });
             if (!alive) return Wait::Gone;
         }
+        if (callOffs != calledOff) return Wait::CalledOff;
         if (done()) return Wait::Done;
         if (expired) return Wait::TimedOut;
         // The glib dispatcher holds back events posted before a wait nested in the handler
         // of another posted event, until something new is posted; deliver them first.
         QCoreApplication::sendPostedEvents();
         if (!alive) return Wait::Gone;
+        if (callOffs != calledOff) return Wait::CalledOff;
         if (done()) return Wait::Done;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (!alive) return Wait::Gone;
     }
+}
+
+void TNMFTP::Impl::callOff() {
+    ++callOffs;
+    for (auto* exchanges : {&queue, &wire})
+        for (auto& e : *exchanges)
+            if (!e->done) e->done = true, e->calledOff = true, e->error = kCalledOff;
+    queue.clear();
+    // Before the connection is up, the wait of the set-up cleans up after itself.
+    if (!connected) return;
+    QPointer<TNMFTP> alive(q);
+    closeConnection(kCalledOff);
+    if (alive) status(kDisconnected);
 }
 
 bool TNMFTP::Impl::status(std::string_view text) {
@@ -122,27 +143,33 @@ std::string TNMFTP::ReplyText() const {
 
 void TNMFTP::Connect() {
     if (d->connected || d->connecting) return;
-    if (holdsLineBreak(UserID) || holdsLineBreak(Password)) throw EFTPError(kLineBreakInLogin);
+    // Read once, here: whatever the settings become while the login waits (another site
+    // picked meanwhile), the login goes on with the site it started with, and its
+    // certificate is checked against that site's pin.
+    const std::string host = Host;
+    const int port = Port;
+    const std::string user = "USER " + UserID;
+    const std::string pass = "PASS " + Password;
+    const TFtpSecurity security = Security;
+    if (holdsLineBreak(user) || holdsLineBreak(pass)) throw EFTPError(kLineBreakInLogin);
     QPointer<TNMFTP> alive(this);
     d->connecting = true;
+    d->verify = OnVerifyCertificate;
     auto done = qScopeGuard([&] {
         if (alive) d->connecting = false;
     });
-    const QHostAddress address = d->resolve(Host, TimeOut);
-    // Held for the whole login: a site loaded meanwhile must not turn this one plain.
-    const TFtpSecurity security = Security;
-    d->useSocketFor(security, Host);
-    const auto greetingExchange = d->open(address, Port, TimeOut);
+    const QHostAddress address = d->resolve(host, TimeOut);
+    d->useSocketFor(security, host);
+    const auto greetingExchange = d->open(address, port, TimeOut);
     if (security == TFtpSecurity::Implicit) d->secure(TimeOut);
-    const FtpReply greeting = d->await(greetingExchange);
+    const FtpReply greeting = d->awaitGreeting(greetingExchange, host, port, boundedTimeOut(TimeOut));
     // A server that is going away says so in its greeting; logging in would be in vain.
     if (ReplyFramer::isClosingCode(greeting.code)) RejectLogin(greeting.text);
     if (security != TFtpSecurity::None) SecureLogin(security);
-    const std::string user = "USER " + UserID;
     FtpReply reply = d->exchange(user, user);
     if (rejectsLogin(reply.code)) RejectLogin(reply.text);
     if (reply.code == 331) {
-        reply = d->exchange("PASS " + Password, "PASS ");
+        reply = d->exchange(pass, "PASS ");
         if (rejectsLogin(reply.code)) RejectLogin(reply.text);
     }
     d->connecting = false;
@@ -166,7 +193,7 @@ void TNMFTP::SecureLogin(TFtpSecurity security) {
 void TNMFTP::RejectLogin(const std::string& text) {
     QPointer<TNMFTP> alive(this);
     try {
-        Disconnect();
+        Logoff();
     } catch (const EFTPError&) {
         // The rejection is what the user needs to read, not the goodbye that followed it.
     }
@@ -189,25 +216,29 @@ void TNMFTP::DoCommand(const std::string& line, const std::string& shown) {
 }
 
 void TNMFTP::Disconnect() {
-    if (!d->connected) return;
-    QPointer<TNMFTP> alive(this);
-    if (d->quitting) {
-        // A logoff further down the stack cannot close before this returns, so this one
-        // keeps the same limit and closes when it runs out.
-        const int left = int(std::max<qint64>(1, d->quitDeadline.remainingTime()));
-        if (d->wait([this] { return !d->connected; }, left) != Impl::Wait::Gone)
-            d->closeConnection(kClosedWhileWaiting);
+    if (Busy()) {
+        // Something waits (a login, a reply, the goodbye): the user is not kept waiting
+        // for a server that may never answer.
+        d->callOff();
         return;
     }
+    Logoff();
+}
+
+void TNMFTP::Logoff() {
+    if (!d->connected) return;
+    QPointer<TNMFTP> alive(this);
     d->quitting = true;
-    d->quitDeadline = QDeadlineTimer(TimeOut > 0 ? TimeOut : kDefaultTimeOut);
+    d->quitDeadline = QDeadlineTimer(boundedTimeOut(TimeOut));
     auto quit = std::make_shared<FtpExchange>("QUIT", "QUIT");
     d->startQuit(quit);
     if (!alive) return;
     const int left = int(std::max<qint64>(1, d->quitDeadline.remainingTime()));
     if (d->wait([quit] { return quit->done; }, left) == Impl::Wait::Gone) return;
+    if (quit->calledOff) throw EAbort(kCalledOff);
     if (!d->closeTls()) return;
     d->closeConnection(kClosedWhileWaiting);
-    // Only a reply read off the wire can fail the logoff; silence or a close just ends it.
+    // Only a reply read off the wire can fail the logoff; silence, a close or a logoff
+    // called off just ends it.
     if (quit->error.empty() && failsQuit(quit->reply.code)) throw EFTPError(quit->reply.text);
 }

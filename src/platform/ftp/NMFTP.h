@@ -44,16 +44,24 @@ public:
     // True while an operation is under way or a command waits its turn. Exchanges never
     // overlap on the wire: a command issued meanwhile is sent after the ones before it.
     bool Busy() const;
-    // Connect-and-log-in. Ignored while connected. Raises EFTPError with the failure text;
-    // a line break in UserID or Password fails it before anything is connected.
+    // Connect-and-log-in. Ignored while connected. Host, Port, UserID, Password, Security
+    // and OnVerifyCertificate are read once, at the start: the login goes on with them
+    // whatever they are set to meanwhile. Raises EFTPError with the failure text; a line
+    // break in UserID or Password fails it before anything is connected. The greeting is
+    // awaited for TimeOut at most (20000 ms when TimeOut is 0); then the connection is
+    // closed and the login fails naming host and port.
     void Connect();
     // Send-command: line without line end. shown, when given, is the status text echoed
     // in place of the line (the line sent is unchanged). Raises on a 400..599 reply
     // unless OnFailure sets handled, and before anything is sent on a line break in line.
     void DoCommand(const std::string& line, const std::string& shown = std::string());
     // Disconnect: only while connected; sends QUIT, closes in any case, raises on 301..599.
-    // Commands still waiting fail. The reply to QUIT is awaited for TimeOut at most
-    // (20000 ms when TimeOut is 0); without it the connection closes all the same.
+    // The reply to QUIT is awaited for TimeOut at most (20000 ms when TimeOut is 0);
+    // without it the connection closes all the same.
+    // While Busy (a login, a command's reply or a logoff waits) it sends nothing and
+    // ends every wait at once instead: the connection is dropped (OnDisconnect fires) and
+    // each operation that waited fails with EAbort. Replies to commands have no time
+    // limit; this is their way out.
     void Disconnect();
     // Code and first line of the last reply.
     int ReplyNumber() const;
@@ -77,6 +85,8 @@ public:
 private:
     // AUTH TLS and the handshake (explicit), then PBSZ and PROT.
     void SecureLogin(TFtpSecurity security);
+    // Sends QUIT and closes, as Disconnect does when nothing waits.
+    void Logoff();
     // Logs off after a rejected login and fails with the rejecting reply's text.
     [[noreturn]] void RejectLogin(const std::string& text);
 

@@ -37,6 +37,7 @@ inline const char* const kNotConnected = "Not connected";
 inline const char* const kNotSecuredYet = "Connection not secured yet";
 inline const char* const kLineBreakInLogin = "Line break in the login name or password";
 inline const char* const kLineBreakInCommand = "Line break in the command";
+inline const char* const kCalledOff = "Called off by a logoff";
 } // namespace ftptext
 
 // One command and its reply.
@@ -46,17 +47,22 @@ struct FtpExchange {
     std::string shown; // its status text
     bool done = false;
     FtpReply reply;
-    std::string error; // why it ended without a reply
+    std::string error;      // why it ended without a reply
+    bool calledOff = false; // ended by a logoff while it waited
 };
 
 struct TNMFTP::Impl {
     explicit Impl(TNMFTP* owner);
     ~Impl();
 
-    enum class Wait { Done, TimedOut, Gone };
-    // Processes events until done() holds, the time runs out (timeoutMs > 0) or the
-    // client is destroyed; after Gone nothing of the client may be touched.
+    enum class Wait { Done, TimedOut, Gone, CalledOff };
+    // Processes events until done() holds, the time runs out (timeoutMs > 0), a logoff
+    // calls the waits under way off, or the client is destroyed; after Gone nothing of
+    // the client may be touched.
     Wait wait(const std::function<bool()>& done, int timeoutMs);
+    // Ends every wait under way at once: exchanges fail with calledOff set, an open
+    // connection is dropped (OnDisconnect fires, "Disconnected" is reported).
+    void callOff();
 
     // Events; each returns false when the handler destroyed the client.
     bool status(std::string_view text);
@@ -72,6 +78,9 @@ struct TNMFTP::Impl {
     // The wire (NMFTPWire.cpp).
     FtpReply exchange(const std::string& line, const std::string& shown);
     FtpReply await(std::shared_ptr<FtpExchange> exchange);
+    // The greeting, within timeoutMs; a server that stays silent is left, closed.
+    FtpReply awaitGreeting(const std::shared_ptr<FtpExchange>& greeting, const std::string& host, int port,
+                           int timeoutMs);
     void startQuit(const std::shared_ptr<FtpExchange>& quit);
     bool pump();
     void send(const std::string& line);
@@ -117,6 +126,7 @@ struct TNMFTP::Impl {
 
     bool connected = false;
     bool connecting = false; // inside Connect
+    unsigned callOffs = 0;   // how many times waits were called off; a wait notes its start
     bool quitting = false;   // QUIT sent, connection about to close
     QDeadlineTimer quitDeadline;
     enum class SetUp { Idle, Waiting, Up, Failed } setUp = SetUp::Idle;
@@ -130,4 +140,6 @@ struct TNMFTP::Impl {
     bool securing = false;  // TLS not up yet: commands are refused
     bool tlsPaused = false; // the handshake waits for the certificate question
     QList<QSslError> tlsErrors;
+    // The certificate question of the login under way, as it was when the login started.
+    std::function<bool(const QSslCertificate&, const QList<QSslError>&)> verify;
 };

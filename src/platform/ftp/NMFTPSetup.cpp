@@ -74,10 +74,9 @@ QHostAddress TNMFTP::Impl::resolve(const std::string& host, int timeoutMs) {
     if (waited == Wait::Gone) throw EFTPError(kDisconnected);
     const int id = lookupId;
     lookupId = -1;
-    if (waited == Wait::TimedOut) {
-        QHostInfo::abortHostLookup(id);
-        throw EFTPError(kHostLookupTimedOut);
-    }
+    if (waited != Wait::Done) QHostInfo::abortHostLookup(id);
+    if (waited == Wait::CalledOff) throw EAbort(kCalledOff);
+    if (waited == Wait::TimedOut) throw EFTPError(kHostLookupTimedOut);
     if (!lookedUp) throw EFTPError(kNullRemoteAddress);
     return *lookedUp;
 }
@@ -95,10 +94,11 @@ std::shared_ptr<FtpExchange> TNMFTP::Impl::open(const QHostAddress& address, int
     socket->connectToHost(address, quint16(port));
     const Wait waited = wait([this] { return setUp != SetUp::Waiting; }, timeoutMs);
     if (waited == Wait::Gone) throw EFTPError(kDisconnected);
-    const bool up = setUp == SetUp::Up;
+    const bool up = setUp == SetUp::Up && waited != Wait::CalledOff;
     setUp = SetUp::Idle;
     if (up) return greeting;
     wire.clear();
     socket->abort();
+    if (waited == Wait::CalledOff) throw EAbort(kCalledOff);
     throw EFTPError(waited == Wait::TimedOut ? kConnectionTimedOut : kConnectionFailed);
 }

@@ -62,6 +62,7 @@ void TNMFTP::Impl::secure(int timeoutMs) {
             [this, ssl] { return ssl->isEncrypted() || tlsPaused || !connected || !socketError.empty(); },
             timeoutMs);
         if (waited == Wait::Gone) throw EFTPError(kDisconnected);
+        if (waited == Wait::CalledOff) throw EAbort(kCalledOff);
         if (waited == Wait::TimedOut) abandon(kHandshakeTimedOut);
         if (!connected || !socketError.empty()) abandon(socketError.empty() ? kDisconnected : socketError);
         if (ssl->isEncrypted()) break;
@@ -77,7 +78,7 @@ void TNMFTP::Impl::secure(int timeoutMs) {
 }
 
 bool TNMFTP::Impl::trusted(QSslSocket* ssl) {
-    const auto handler = q->OnVerifyCertificate;
+    const auto handler = verify;
     if (!handler) return false;
     QPointer<TNMFTP> alive(q);
     bool accepted = false;

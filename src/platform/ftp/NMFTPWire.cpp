@@ -27,8 +27,17 @@ FtpReply TNMFTP::Impl::exchange(const std::string& line, const std::string& show
 FtpReply TNMFTP::Impl::await(std::shared_ptr<FtpExchange> e) {
     // The exchange is held here: the client may be gone when the wait returns.
     wait([e] { return e->done; }, 0);
+    if (e->calledOff) throw EAbort(kCalledOff);
     if (!e->error.empty()) throw EFTPError(e->error);
     return e->reply;
+}
+
+FtpReply TNMFTP::Impl::awaitGreeting(const std::shared_ptr<FtpExchange>& greeting, const std::string& host,
+                                     int port, int timeoutMs) {
+    if (wait([greeting] { return greeting->done; }, timeoutMs) == Wait::TimedOut)
+        abandon("No greeting from " + host + " port " + std::to_string(port) + " within " +
+                std::to_string(timeoutMs) + " ms");
+    return await(greeting);
 }
 
 bool TNMFTP::Impl::pump() {

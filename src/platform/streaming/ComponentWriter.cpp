@@ -69,7 +69,7 @@ std::string ordinalText(const TPropInfo& p, int64_t v) {
 
 class Writer {
 public:
-    explicit Writer(QObject* root) : children_(childrenOf(root)) {}
+    Writer(QObject* root, const TPropertyFilter& keep) : children_(childrenOf(root)), keep_(keep) {}
 
     std::string take() {
         out_ += "\r\n";
@@ -84,7 +84,8 @@ public:
         out_ += ComponentName(c);
         out_ += ": ";
         out_ += info->Name;
-        writeProperties(*info, c, level + 1, std::string());
+        for (const TPropInfo* p : info->Properties())
+            if (!keep_ || keep_(c, p->Name)) writeProperty(*p, c, level + 1, p->Name);
         if (auto it = children_.find(c); it != children_.end())
             for (QObject* child : it->second)
                 writeObject(child, level + 1);
@@ -184,13 +185,14 @@ private:
     }
 
     Children children_;
+    const TPropertyFilter& keep_;
     std::string out_;
 };
 
 } // namespace
 
-std::string WriteComponentText(QObject* component) {
-    Writer writer(component);
+std::string WriteComponentText(QObject* component, const TPropertyFilter& keep) {
+    Writer writer(component, keep);
     writer.writeObject(component, 0);
     return writer.take();
 }

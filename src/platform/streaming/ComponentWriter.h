@@ -6,7 +6,13 @@
 // component it owns, each nested under the nearest rendered component above it, in
 // child order (a splitter's panes and a page control's pages in their own order).
 #include <QObject>
+#include <functional>
 #include <string>
 
-// Raises Exception when component has no class description.
-std::string WriteComponentText(QObject* component);
+// Whether to render a component's top-level property (by name); a property refused is
+// not even read, so a pane's many lines cost nothing to a reader that does not want them.
+using TPropertyFilter = std::function<bool(QObject* component, const std::string& property)>;
+
+// Raises Exception when component has no class description. Without a filter every
+// property is rendered.
+std::string WriteComponentText(QObject* component, const TPropertyFilter& keep = {});

@@ -11,6 +11,13 @@ public:
     std::string Message() const { return what(); }
 };
 
+// A failure the user asked for (an operation called off): it ends the handler like any
+// other, but no error box tells of it.
+class EAbort : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // Error of a number conversion ("'%s' is not a valid integer value").
 class EConvertError : public Exception {
 public:

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/system/RunGuarded.h"
 
+#include "platform/system/Exception.h"
+
 #include <cstdio>
 
 namespace {
@@ -23,6 +25,7 @@ TExceptionHandler SetExceptionHandler(TExceptionHandler handler) {
 }
 
 void HandleException(const std::exception& error) {
+    if (dynamic_cast<const EAbort*>(&error)) return;
     installed()(error);
 }
 

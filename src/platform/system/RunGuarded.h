@@ -12,7 +12,8 @@ using TExceptionHandler = std::function<void(const std::exception&)>;
 // Installs handler for every later error and returns the one it replaces; an empty
 // handler restores the default.
 TExceptionHandler SetExceptionHandler(TExceptionHandler handler);
-// Passes an error that no handler caught to the installed handler.
+// Passes an error that no handler caught to the installed handler; EAbort, a failure
+// the user asked for, goes nowhere.
 void HandleException(const std::exception& error);
 
 // Runs one event handler; an error escaping it goes to HandleException.

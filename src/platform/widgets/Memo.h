@@ -9,7 +9,9 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 class QIODevice;
 
@@ -42,6 +44,8 @@ public:
     // Selection from (line, column) to (line, column) of the shown text, end exclusive.
     void Select(int fromLine, int fromColumn, int toLine, int toColumn);
     void SelectAll();
+    // Line and column where the selection starts; nothing when the selection is empty.
+    std::optional<std::pair<int, int>> selectionStart() const;
     // Copies the selection; an empty selection leaves the clipboard as it is.
     void CopyToClipboard() const;
 
@@ -52,6 +56,8 @@ public:
     bool findFrom(int line, int column, bool backwards);
     // The match after (or before) the selected one, wrapping around.
     bool findNext(bool backwards);
+    // Line and column of the selected match, if one is selected.
+    std::optional<std::pair<int, int>> selectedMatch() const;
     // The first line in view.
     int topLine() const;
 
@@ -82,7 +88,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 
-    void scheduleLayout();
+    void scheduleLayout(bool appended = false);
     void layoutNow();
     void updateScrollRanges();
     void dragTo(const QPoint& viewportPos);

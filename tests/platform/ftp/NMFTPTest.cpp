@@ -374,42 +374,36 @@ TEST(NMFTPLogoff, UnansweredQuitEndsAfterTheTimeOut) {
     }
 }
 
-TEST(NMFTPLogoff, WorksWhileACommandWaitsWhichThenFails) {
-    Session s;
-    s.login();
-    s.server.on("SITE HANG", {""});
-    std::string logoffFailure = "not run";
-    s.server.onLine = [&](const std::string& line) {
-        if (line == "SITE HANG")
-            QTimer::singleShot(0, [&] { logoffFailure = Session::failureOf([&] { s.ftp->Disconnect(); }); });
+TEST(NMFTPLogoff, WhileACommandWaitsDropsTheConnectionAndCallsTheCommandOff) {
+    const struct {
+        const char* name;
+        ScriptedFtpServer::Reply reply;
+    } cases[] = {
+        {"no reply", {""}},
+        // Taking the late reply for the goodbye would have let a failing logoff pass.
+        {"reply comes late", {"200- late\r\n200 Command Successful.\r\n", 50}},
     };
-    EXPECT_EQ(Session::failureOf([&] { s.ftp->DoCommand("SITE HANG"); }),
-              "Connection closed while waiting for the reply");
-    EXPECT_EQ(logoffFailure, "");
-    EXPECT_EQ(s.server.received().back(), "QUIT");
-    EXPECT_EQ(s.statuses, concat({{"SITE HANG"}, kLogoff}));
-    EXPECT_FALSE(s.ftp->Connected());
-    EXPECT_EQ(s.disconnects, 1);
-}
-
-TEST(NMFTPLogoff, ReplyOwedToAnAbandonedCommandIsNotTakenForTheGoodbye) {
-    Session s;
-    s.login();
-    s.server.on("SITE SLOW", {"200- late\r\n200 Command Successful.\r\n", 50});
-    s.server.on("QUIT", {"500 Wrong.\r\n"});
-    std::string logoffFailure = "not run";
-    s.server.onLine = [&](const std::string& line) {
-        if (line == "SITE SLOW")
-            QTimer::singleShot(0, [&] { logoffFailure = Session::failureOf([&] { s.ftp->Disconnect(); }); });
-    };
-    EXPECT_EQ(Session::failureOf([&] { s.ftp->DoCommand("SITE SLOW"); }),
-              "Connection closed while waiting for the reply");
-    // Taking the late 200 for the goodbye would have let the logoff pass.
-    EXPECT_EQ(logoffFailure, "500 Wrong.");
-    EXPECT_EQ(s.statuses,
-              (Lines{"SITE SLOW", "QUIT", "200- late\r\n", "200 Command Successful.\r\n", "500 Wrong.\r\n"}));
-    EXPECT_FALSE(s.ftp->Connected());
-    EXPECT_EQ(s.disconnects, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session s;
+        s.login();
+        s.server.on("SITE SLOW", c.reply);
+        s.server.on("QUIT", {"500 Wrong.\r\n"});
+        std::string logoffFailure = "not run";
+        s.server.onLine = [&](const std::string& line) {
+            if (line == "SITE SLOW")
+                QTimer::singleShot(0,
+                                   [&] { logoffFailure = Session::failureOf([&] { s.ftp->Disconnect(); }); });
+        };
+        EXPECT_EQ(Session::failureOf([&] { s.ftp->DoCommand("SITE SLOW"); }), Session::kCalledOff);
+        EXPECT_EQ(logoffFailure, "");
+        EXPECT_EQ(s.statuses, (Lines{"SITE SLOW", "Disconnected"}));
+        EXPECT_FALSE(s.server.hasReceived("QUIT"));
+        EXPECT_FALSE(s.ftp->Connected());
+        EXPECT_FALSE(s.ftp->Busy());
+        EXPECT_EQ(s.disconnects, 1);
+        EXPECT_TRUE(waitUntil([&] { return !s.server.clientConnected(); }));
+    }
 }
 
 TEST(NMFTPOrder, CommandIssuedWhileAnotherWaitsIsSentAfterIt) {

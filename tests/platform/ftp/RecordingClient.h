@@ -46,12 +46,17 @@ struct RecordingClient {
         ftp->OnDisconnect = [this] { ++disconnects; };
     }
 
+    // What failureOf returns for an operation that a logoff called off.
+    static constexpr const char* kCalledOff = "<called off>";
+
     // Runs an operation and returns the text it failed with ("" when it did not fail).
     template <typename Op> static std::string failureOf(Op op) {
         try {
             op();
         } catch (const EFTPError& e) {
             return e.Message();
+        } catch (const EAbort&) {
+            return kCalledOff;
         }
         return {};
     }

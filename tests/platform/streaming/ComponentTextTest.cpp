@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -179,6 +180,27 @@ TEST(ComponentText, CollectionsNestAndAlwaysAppear) {
     ASSERT_EQ(fresh.g.Branches.size(), 3u);
     EXPECT_EQ(fresh.g.Branches[0].Leaves[0].Target, &fresh.other);
     EXPECT_EQ(WriteComponentText(&fresh.g), expected);
+}
+
+TEST(ComponentText, AFilterRendersOnlyTheTopLevelPropertiesItKeeps) {
+    GadgetFixture f;
+    f.g.Text = "kept";
+    f.g.Lines = {"left out"};
+    f.g.Shape = {3, clRed};
+    f.g.Branches = {{"Users", 1, {}}};
+    std::vector<std::string> asked;
+    const std::string text = WriteComponentText(&f.g, [&](QObject* c, const std::string& property) {
+        EXPECT_EQ(c, &f.g);
+        asked.push_back(property);
+        return property == "Text" || property == "Branches" || property == "Shape";
+    });
+    EXPECT_EQ(body(text),
+              (std::vector<std::string>{"  Text = 'kept'", "  Shape.Size = 3", "  Shape.Color = clRed",
+                                        "  Branches = <", "    item", "      Caption = 'Users'",
+                                        "      Kind = bkSmall", "      Leaves = <>", "    end>"}));
+    // Held objects' and items' properties are not filtered, only the component's own.
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "Caption"), 0);
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "Lines"), 1);
 }
 
 TEST(ComponentText, ReadingAddsToCollectionsAndReplacesLists) {

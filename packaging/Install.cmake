@@ -1,0 +1,60 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# What an install adds besides the programs: the desktop entry, the icon, the AppStream
+# metainfo, the manual pages and the documentation. Every name comes from ZEFRUN_APP_ID.
+include(GNUInstallDirs)
+
+set(ZEFRUN_HOMEPAGE "https://kolvenbra.org/zefrun" CACHE STRING "The project's home page, also the base of the screenshots' addresses")
+# The date of the release named by the project version; the CHANGELOG's top entry agrees.
+set(ZEFRUN_RELEASE_DATE 2026-12-23)
+
+# The metainfo names every program the package installs.
+set(ZEFRUN_PROVIDES "")
+foreach(program ${ZEFRUN_PROGRAMS})
+  string(APPEND ZEFRUN_PROVIDES "    <binary>${program}</binary>\n")
+endforeach()
+
+set(desktop_file ${CMAKE_BINARY_DIR}/packaging/${ZEFRUN_APP_ID}.desktop)
+set(metainfo_file ${CMAKE_BINARY_DIR}/packaging/${ZEFRUN_APP_ID}.metainfo.xml)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/zefrun.desktop.in ${desktop_file} @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/zefrun.metainfo.xml.in ${metainfo_file} @ONLY)
+install(FILES ${desktop_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${metainfo_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+set(icon_dir ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/icons/zefrun.svg DESTINATION ${icon_dir}/scalable/apps
+        RENAME ${ZEFRUN_APP_ID}.svg)
+foreach(size 16 32 48 64 128 256)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/icons/zefrun-${size}.png DESTINATION ${icon_dir}/${size}x${size}/apps
+          RENAME ${ZEFRUN_APP_ID}.png)
+endforeach()
+
+# Manual pages and the changelog are installed compressed, without a time stamp, as Debian
+# expects them.
+find_program(GZIP_PROGRAM gzip REQUIRED)
+function(zefrun_gzip source output)
+  add_custom_command(OUTPUT ${output}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${output}
+    COMMAND ${GZIP_PROGRAM} -9nf ${output}
+    DEPENDS ${source} VERBATIM)
+endfunction()
+
+file(GLOB man_pages CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/man/*.1)
+foreach(program ${ZEFRUN_PROGRAMS})
+  if(NOT EXISTS ${CMAKE_SOURCE_DIR}/docs/man/${program}.1)
+    message(FATAL_ERROR "${program} is installed but docs/man/${program}.1, its manual page, is missing")
+  endif()
+endforeach()
+set(compressed_docs)
+foreach(page ${man_pages})
+  get_filename_component(name ${page} NAME)
+  zefrun_gzip(${page} ${CMAKE_BINARY_DIR}/man/${name})
+  list(APPEND compressed_docs ${CMAKE_BINARY_DIR}/man/${name}.gz)
+  install(FILES ${CMAKE_BINARY_DIR}/man/${name}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+zefrun_gzip(${CMAKE_SOURCE_DIR}/CHANGELOG ${CMAKE_BINARY_DIR}/doc/changelog)
+list(APPEND compressed_docs ${CMAKE_BINARY_DIR}/doc/changelog.gz)
+add_custom_target(zefrun_docs ALL DEPENDS ${compressed_docs})
+
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_CURRENT_LIST_DIR}/copyright
+              ${CMAKE_BINARY_DIR}/doc/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})

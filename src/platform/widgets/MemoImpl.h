@@ -1,0 +1,302 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What the output pane's source files share: its state (TMemo::Impl), places in the shown
+// text, and the metrics of its font.
+#include "platform/system/Win1252.h"
+#include "platform/text/AnsiText.h"
+#include "platform/widgets/LineSearch.h"
+#include "platform/widgets/LineStore.h"
+#include "platform/widgets/Memo.h"
+
+#include <QBasicTimer>
+#include <QElapsedTimer>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QPoint>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace memo {
+
+inline constexpr int kMargin = 2; // pixels left of the text, as an edit control keeps
+
+struct Pos {
+    int line = 0;
+    int column = 0;
+    auto operator<=>(const Pos&) const = default;
+};
+
+// Horizontal and vertical metrics of the pane's font. A fixed-pitch font (the usual case)
+// maps columns to pixels by arithmetic, so even a very long line costs nothing to place.
+struct Metrics {
+    QFontMetricsF fm{QFont()};
+    qreal advance = 0; // per character for a fixed-pitch font, else 0
+    int lineHeight = 1;
+    qreal ascent = 0;
+
+    void reset(const QFont& font) {
+        fm = QFontMetricsF(font);
+        advance = QFontInfo(font).fixedPitch() ? fm.horizontalAdvance(QLatin1Char('M')) : 0;
+        lineHeight = std::max(1, int(std::ceil(fm.lineSpacing())));
+        ascent = fm.ascent();
+    }
+    qreal step() const { return advance > 0 ? advance : fm.averageCharWidth(); }
+    qreal x(const QString& line, int column) const {
+        return advance > 0 ? column * advance : fm.horizontalAdvance(line.left(column));
+    }
+    qreal width(const QString& line) const { return x(line, int(line.size())); }
+    // The character under x (the last boundary at or left of it).
+    int charAt(const QString& line, qreal at) const {
+        const int length = int(line.size());
+        if (at <= 0) return 0;
+        if (advance > 0) return std::min(length, int(at / advance));
+        int lo = 0, hi = length;
+        while (lo < hi) {
+            const int mid = (lo + hi + 1) / 2;
+            if (x(line, mid) <= at) {
+                lo = mid;
+            } else {
+                hi = mid - 1;
+            }
+        }
+        return lo;
+    }
+    // The character boundary nearest to x.
+    int boundaryAt(const QString& line, qreal at) const {
+        const int column = charAt(line, at);
+        if (column < line.size() && at - x(line, column) > x(line, column + 1) - at) return column + 1;
+        return column;
+    }
+};
+
+// A shown line with its colour runs, in columns of the text.
+struct StyledRun {
+    int begin = 0;
+    int length = 0;
+    AnsiStyle style;
+};
+struct Shown {
+    QString text;
+    std::vector<StyledRun> runs;
+};
+
+} // namespace memo
+
+struct TMemo::Impl {
+    using Pos = memo::Pos;
+    using Shown = memo::Shown;
+
+    static QString decode(std::string_view bytes, bool utf8) {
+        return utf8 ? QString::fromUtf8(bytes.data(), qsizetype(bytes.size())) : fromBytes(bytes);
+    }
+    static AnsiBytes kindOf(const LineStore::Line& line) {
+        return line.utf8 ? AnsiBytes::Utf8 : AnsiBytes::SingleByte;
+    }
+    static bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+    LineStore store;
+    bool hasLongest = false;
+    std::uint64_t longestId = 0; // the line with the most columns
+    std::size_t longestColumns = 0;
+    std::optional<std::uint64_t> measuredId; // the line longestWidth was measured for
+    qreal longestWidth = 0;
+    qreal widest = 0; // widest line painted so far; a proportional font can make it wider
+    Pos anchor, cursor;
+    bool layoutPending = false; // a layout is owed
+    bool layoutQueued = false;  // one is posted for the next turn
+    QElapsedTimer sinceLayout;  // started at each layout
+    QBasicTimer layoutTimer;    // a layout held back to keep to the interval
+    bool appended = false;      // lines came since the last layout
+    int droppedSinceLayout = 0; // lines the view moved up by since the last layout
+    bool selecting = false;
+    QPoint dragPos;
+    QBasicTimer autoScroll;
+    QColor color, fontColor;
+    QFont renderFont, boldFont;
+    memo::Metrics metrics;
+
+    LineSearch search;
+    std::optional<std::pair<std::uint64_t, int>> match; // id and column of the selected match
+    QBasicTimer counting;
+    std::uint64_t countedTo = 0; // id of the first line not counted yet
+    qint64 total = 0;
+    qint64 current = 0;
+
+    void setFont(const QFont& font) {
+        renderFont = font;
+        // A family this system lacks falls back to a fixed-pitch one, as an output pane wants.
+        if (renderFont.styleHint() == QFont::AnyStyle) renderFont.setStyleHint(QFont::TypeWriter);
+        boldFont = renderFont;
+        boldFont.setBold(true);
+        metrics.reset(renderFont);
+        measuredId.reset();
+        widest = 0;
+    }
+
+    // Line 0 tells how many lines were dropped, once some were.
+    int notice() const { return store.firstId() > 0 ? 1 : 0; }
+    int count() const { return int(store.size()) + notice(); }
+    bool isNotice(int index) const { return index == 0 && notice(); }
+    LineStore::Line stored(int index) const { return store.at(size_t(index - notice())); }
+    int indexOf(std::uint64_t id) const { return int(id - store.firstId()) + notice(); }
+    QString noticeText() const { return QString("[%1 earlier lines dropped]").arg(store.firstId()); }
+
+    QString raw(int index) const {
+        if (isNotice(index)) return noticeText();
+        const LineStore::Line line = stored(index);
+        return decode(line.bytes, line.utf8);
+    }
+
+    QString shown(int index) const {
+        if (isNotice(index)) return noticeText();
+        const LineStore::Line line = stored(index);
+        if (!line.controls) return decode(line.bytes, line.utf8);
+        return decode(AnsiShownText(line.bytes, nullptr, kindOf(line)), line.utf8);
+    }
+
+    Shown styled(int index) const {
+        if (isNotice(index) || !stored(index).controls) {
+            Shown s{shown(index), {}};
+            s.runs.push_back({0, int(s.text.size()), AnsiStyle{}});
+            return s;
+        }
+        const LineStore::Line line = stored(index);
+        std::vector<AnsiRun> runs;
+        const std::string text = AnsiShownText(line.bytes, &runs, kindOf(line));
+        Shown s;
+        for (const AnsiRun& run : runs) {
+            const QString piece = decode(std::string_view(text).substr(run.begin, run.length), line.utf8);
+            s.runs.push_back({int(s.text.size()), int(piece.size()), run.style});
+            s.text += piece;
+        }
+        return s;
+    }
+
+    int columns(int index) const {
+        return isNotice(index) ? int(noticeText().size()) : int(stored(index).columns);
+    }
+
+    void add(std::string_view bytes, bool utf8) {
+        const std::size_t columns = store.append(bytes, utf8);
+        if (!hasLongest || columns > longestColumns) {
+            hasLongest = true;
+            longestColumns = columns;
+            longestId = store.firstId() + store.size() - 1;
+        }
+        appended = true;
+        if (store.size() + size_t(notice()) > size_t(kMaxLines)) dropOldest();
+    }
+
+    void addLines(std::string_view bytes, bool utf8) {
+        for (;;) {
+            const std::size_t lf = bytes.find('\n');
+            std::string_view piece = bytes.substr(0, lf);
+            if (lf != std::string_view::npos && piece.ends_with('\r')) piece.remove_suffix(1);
+            add(piece, utf8);
+            if (lf == std::string_view::npos) return;
+            bytes.remove_prefix(lf + 1);
+        }
+    }
+
+    void addText(const QString& text) {
+        if (isWin1252(text)) {
+            addLines(toBytes(text), false);
+        } else {
+            addLines(text.toStdString(), true);
+        }
+    }
+
+    // Keeps kMaxLines - 1 lines below the notice line.
+    void dropOldest() {
+        const int before = notice();
+        const std::size_t drop = store.size() + 1 - size_t(kMaxLines);
+        store.dropOldest(drop);
+        const int shift = int(drop) - (notice() - before);
+        droppedSinceLayout += shift;
+        for (Pos* p : {&anchor, &cursor})
+            *p = p->line - shift < notice() ? Pos{} : Pos{p->line - shift, p->column};
+        if (match && match->first < store.firstId()) match.reset();
+        if (countedTo < store.firstId()) restartCount();
+    }
+
+    void forgetLayout() {
+        hasLongest = false;
+        longestColumns = 0;
+        measuredId.reset();
+        widest = 0;
+        anchor = cursor = Pos{};
+        match.reset();
+    }
+
+    qreal contentWidth() {
+        if (!hasLongest) return widest;
+        if (metrics.advance > 0) return std::max(widest, qreal(longestColumns) * metrics.advance);
+        if (measuredId != longestId) {
+            // A dropped longest line keeps the width it had.
+            if (longestId >= store.firstId()) longestWidth = metrics.width(shown(indexOf(longestId)));
+            measuredId = longestId;
+        }
+        return std::max(widest, longestWidth);
+    }
+
+    Pos clamp(int line, int column) const {
+        if (count() == 0) return {};
+        line = std::clamp(line, 0, count() - 1);
+        return {line, std::clamp(column, 0, columns(line))};
+    }
+
+    Pos end() const { return count() == 0 ? Pos{} : clamp(count() - 1, INT_MAX); }
+
+    std::pair<Pos, Pos> ordered() const {
+        return anchor <= cursor ? std::pair{anchor, cursor} : std::pair{cursor, anchor};
+    }
+
+    // left: viewport x of the text's column 0.
+    Pos posAt(const QPoint& at, int firstLine, qreal left) const {
+        if (count() == 0) return {};
+        const int line = firstLine + int(std::floor(qreal(at.y()) / metrics.lineHeight));
+        if (line < 0) return {};
+        if (line >= count()) return end();
+        return {line, metrics.boundaryAt(shown(line), at.x() - left)};
+    }
+
+    void selectWordAt(const QPoint& at, int firstLine, qreal left) {
+        const Pos hit = posAt(at, firstLine, left);
+        if (count() == 0) return;
+        const QString line = shown(hit.line);
+        int start = std::min(metrics.charAt(line, at.x() - left), int(line.size()) - 1);
+        if (start < 0) return;
+        int stop = start + 1;
+        if (isWordChar(line[start])) {
+            while (start > 0 && isWordChar(line[start - 1]))
+                --start;
+            while (stop < line.size() && isWordChar(line[stop]))
+                ++stop;
+        }
+        anchor = {hit.line, start};
+        cursor = {hit.line, stop};
+    }
+
+    std::vector<int> matchesIn(int index) const {
+        if (isNotice(index)) return {};
+        return search.matchesIn(stored(index));
+    }
+
+    // Forward: the first match at or after from; backwards: the last one before it.
+    // Both wrap around the end.
+    std::optional<Pos> scan(Pos from, bool backwards) const;
+    void restartCount() {
+        countedTo = store.firstId();
+        total = 0;
+        current = 0;
+    }
+
+    bool countDone() const { return countedTo >= store.firstId() + store.size(); }
+
+    // Counts up to the end or until the slice is used; true when done.
+    bool countSlice();
+};
