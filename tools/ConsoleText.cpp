@@ -4,6 +4,21 @@
 #include "ToolError.h"
 #include "platform/system/Win1252.h"
 
+namespace {
+
+bool isControl(QChar c) {
+    return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
+}
+
+std::string shown(const QString& text) {
+    QString out;
+    for (QChar c : text)
+        out += isControl(c) ? QString::asprintf("\\x%02x", c.unicode()) : QString(c);
+    return out.toLocal8Bit().toStdString();
+}
+
+} // namespace
+
 std::string FromConsole(const std::string& text) {
     const QString unicode = QString::fromLocal8Bit(text);
     if (!isWin1252(unicode))
@@ -12,5 +27,9 @@ std::string FromConsole(const std::string& text) {
 }
 
 std::string ToConsole(const std::string& bytes) {
-    return fromBytes(bytes).toLocal8Bit().toStdString();
+    return shown(fromBytes(bytes));
+}
+
+std::string ShownOnConsole(const std::string& text) {
+    return shown(QString::fromLocal8Bit(text));
 }

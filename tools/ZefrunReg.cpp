@@ -2,6 +2,7 @@
 // zefrun-reg: the command-line editor of Zefrun's store, in the manner of reg.exe.
 #include "Arguments.h"
 #include "Commands.h"
+#include "ConsoleText.h"
 #include "ToolError.h"
 #include "app/Version.h"
 #include "platform/registry/RegIniFile.h"
@@ -44,8 +45,9 @@ void printUsage(std::FILE* to) {
                      "The store file is $ZEFRUN_REGISTRY, else $XDG_CONFIG_HOME/zefrun/registry.db.\n");
 }
 
+// A message may quote a line of a .reg file as it was read.
 int fail(const std::string& message, int code) {
-    std::fprintf(stderr, "zefrun-reg: %s\n", message.c_str());
+    std::fprintf(stderr, "zefrun-reg: %s\n", ShownOnConsole(message).c_str());
     return code;
 }
 

@@ -15,8 +15,10 @@
 namespace {
 
 using StoreLayout::kCertSHA256;
-const QStringList kFirstUseButtons = {"Trust", "Cancel"};
-const QStringList kChangedButtons = {"Trust the new certificate", "Cancel"};
+// Trusting takes the Trust button itself; Enter, Escape and the close box cancel.
+const QStringList kFirstUseButtons = {"&Trust", "Cancel"};
+const QStringList kChangedButtons = {"&Trust the new certificate", "Cancel"};
+const int kCancel = 1;
 
 // "CN=host, O=group, C=NL": the usual attributes from the most to the least specific,
 // then any others.
@@ -102,9 +104,9 @@ bool TrustSiteCertificate(TRegIniFile& sites, const std::string& siteName, const
     const QString name = fromBytes(siteName);
     const bool trusted = pinned.empty()
                              ? dialogs().Ask("Unknown certificate", firstUseText(name, certificate, errors),
-                                             kFirstUseButtons) == 0
+                                             kFirstUseButtons, kCancel) == 0
                              : dialogs().Ask("Certificate changed", changedText(name, pinned, certificate),
-                                             kChangedButtons) == 0;
+                                             kChangedButtons, kCancel) == 0;
     // A site not saved (or deleted since it was loaded) is trusted for this login only:
     // the pin alone would make a half site.
     if (trusted && site.Named() && !sites.ReadSectionNames(siteName).empty())

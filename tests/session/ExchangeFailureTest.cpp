@@ -25,6 +25,12 @@ TEST_F(ExchangeFailure, FailingCommandShowsFailureThenTheReplysFirstLine) {
     EXPECT_EQ(state(), "ONLINE");
 }
 
+TEST_F(ExchangeFailure, TheErrorBoxShowsTheReplyWholeNulBytesAndAll) {
+    server.on("SITE NUL", {std::string("550 nul\0here\r\n", 15)});
+    typeCommand("NUL");
+    EXPECT_EQ(h.dialogs().errors(), QStringList{QString("550 nul") + QChar(0) + "here."});
+}
+
 TEST_F(ExchangeFailure, SocketErrorShowsTheErrorBoxWithoutItsNumber) {
     h->FTP->OnError(104, "Connection reset by peer");
     EXPECT_EQ(h.dialogs().messages(), QStringList{"ERROR"});

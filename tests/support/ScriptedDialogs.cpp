@@ -99,11 +99,12 @@ bool ScriptedDialogs::ChooseColor(QColor& color) {
     return true;
 }
 
-int ScriptedDialogs::Ask(const QString& title, const QString& text, const QStringList& buttons) {
+int ScriptedDialogs::Ask(const QString& title, const QString& text, const QStringList& buttons, int cancel) {
     ShownDialog d{ShownDialog::Question, title, text};
     d.buttons = buttons;
+    d.cancel = cancel;
     record(d);
-    if (questions_.empty()) return -1;
+    if (questions_.empty()) return cancel;
     int answer = questions_.front();
     questions_.pop_front();
     return answer;

@@ -2,7 +2,7 @@
 #pragma once
 // Answers the program's modal dialogs from a script, in order, and records every one
 // shown. Installed for its lifetime. A dialog with no scripted answer is answered with
-// the cancel choice (empty input, no font, no colour, button -1) and still recorded.
+// the cancel choice (empty input, no font, no colour, the cancel button) and still recorded.
 #include "platform/dialogs/Dialogs.h"
 
 #include <QColor>
@@ -18,8 +18,9 @@ struct ShownDialog {
     QString text; // message, error text, prompt or question
     bool masked = false;
     QStringList buttons;
-    QFont font;   // the font a font chooser opened on
-    QColor color; // the colour a chooser opened on
+    int cancel = -1; // the question's cancel button
+    QFont font;      // the font a font chooser opened on
+    QColor color;    // the colour a chooser opened on
 };
 
 class ScriptedDialogs : public Dialogs {
@@ -49,7 +50,7 @@ public:
     QString InputBox(const QString& title, const QString& prompt, bool masked) override;
     bool ChooseFont(QFont& font, QColor& color) override;
     bool ChooseColor(QColor& color) override;
-    int Ask(const QString& title, const QString& text, const QStringList& buttons) override;
+    int Ask(const QString& title, const QString& text, const QStringList& buttons, int cancel) override;
 
 private:
     void record(const ShownDialog& d);

@@ -69,7 +69,8 @@ TEST(TlsLoginWindow, FirstLoginAsksAboutTheCertificateAndPinsIt) {
         const auto asked = questions(w.h);
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].title, "Unknown certificate");
-        EXPECT_EQ(asked[0].buttons, (QStringList{"Trust", "Cancel"}));
+        EXPECT_EQ(asked[0].buttons, (QStringList{"&Trust", "Cancel"}));
+        EXPECT_EQ(asked[0].cancel, 1);
         const QSslCertificate& cert = w.identity.certificate;
         for (const QString& part :
              {QString("\"tls\""), QString("Subject: CN=zefrun.test, O=Zefrun tests"),
@@ -151,7 +152,8 @@ TEST(TlsLoginWindow, ChangedCertificateNeedsAnExplicitTrust) {
         const auto asked = questions(w.h);
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].title, "Certificate changed");
-        EXPECT_EQ(asked[0].buttons, (QStringList{"Trust the new certificate", "Cancel"}));
+        EXPECT_EQ(asked[0].buttons, (QStringList{"&Trust the new certificate", "Cancel"}));
+        EXPECT_EQ(asked[0].cancel, 1);
         EXPECT_TRUE(
             asked[0].text.contains("Trusted SHA-256 fingerprint: " + shownFingerprint(before.certificate)));
         EXPECT_TRUE(

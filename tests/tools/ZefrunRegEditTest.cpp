@@ -84,6 +84,36 @@ TEST(ZefrunReg, QueryShowsValuesThenSubkeys) {
                           "HKEY_CURRENT_USER\\Kolvenbra\\SiTES\\Site\\b\n");
 }
 
+TEST(ZefrunReg, ShowsTheControlCharactersOfAFileEscapedNeverRaw) {
+    TempStore temp;
+    const auto file = [](const std::string& lines) {
+        return QByteArray::fromStdString("Windows Registry Editor Version 5.00\n\n" + lines);
+    };
+    ASSERT_EQ(runRegTool({"import", "-"}, file("[HKCU\\Evil]\n\"na\x1b]0;owned\x07me\"=\"da\x1bta\x7f\"\n"))
+                  .exitCode,
+              0);
+    const struct {
+        QStringList args;
+        QByteArray input;
+        std::string shown;
+    } cases[] = {
+        {{"query", "HKCU\\Evil"}, {}, "    na\\x1b]0;owned\\x07me    REG_SZ    da\\x1bta\\x7f\n"},
+        {{"import", "-"},
+         file("[HKCU\\x]\n\"v\"=hex:4\x1b[2J\n"),
+         "'4\\x1b[2J' is not a byte in hexadecimal"},
+        {{"import", "-"}, file("[HKCU\\x\x1b]2;t\x07]\n"), "'x\\x1b]2;t\\x07'"},
+        {{"delete", "HKCU\\Evil", "/v", "gone\x1b"}, {}, "no value gone\\x1b in"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const RegToolResult result = runRegTool(c.args, c.input);
+        const std::string printed = result.out + result.err;
+        EXPECT_NE(printed.find(c.shown), std::string::npos) << printed;
+        for (char byte : printed)
+            EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte != 0x7f)) << "raw byte " << int(byte);
+    }
+}
+
 TEST(ZefrunReg, DeleteRemovesAValueOrAWholeKey) {
     TempStore temp;
     {

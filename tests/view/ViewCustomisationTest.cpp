@@ -1,20 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The view customisation commands in the real window: colours and fonts of the bar and
 // the output pane, the pane's Copy, and the command line fitted on a page switch.
+#include "QtPrinting.h"
 #include "form/FormHarness.h"
 #include "platform/outlookbar/AutoOutLookBar.h"
+#include "platform/registry/RegIniFile.h"
 #include "platform/widgets/Memo.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -107,8 +115,8 @@ public:
     QString InputBox(const QString& title, const QString& prompt, bool masked) override {
         return script_.InputBox(title, prompt, masked);
     }
-    int Ask(const QString& title, const QString& text, const QStringList& buttons) override {
-        return script_.Ask(title, text, buttons);
+    int Ask(const QString& title, const QString& text, const QStringList& buttons, int cancel) override {
+        return script_.Ask(title, text, buttons, cancel);
     }
 
     int shown = 0;
@@ -218,6 +226,46 @@ TEST(ViewFonts, CancellingChangesNothingEvenAfterTheChoiceWasAltered) {
         }
         EXPECT_EQ(describe(h.form(), target), before);
     }
+}
+
+TEST(ViewFonts, TheRealChooserOpensOnTheFontItChangesAndOkAloneKeepsIt) {
+    FormHarness h;
+    const struct {
+        const FontTarget& target;
+        const char* stored; // the stored name of the font's family, and its value
+        const char* family;
+    } cases[] = {
+        {kFontTargets[0], "OutLookBar.GroupFont.Name", "'MS Sans Serif'"},
+        {kFontTargets[1], "OutLookBar.ItemFont.Name", "'MS Sans Serif'"},
+        {kFontTargets[2], "Memo.Font.Name", "'Terminal'"},
+    };
+    setDialogs(nullptr); // Qt's own dialogs
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target.name);
+        const QFont before = c.target.font(h.form());
+        const std::string described = describe(h.form(), c.target);
+        QString opened;
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() != nullptr; }));
+            QWidget* dialog = QApplication::activeModalWidget();
+            auto* chooser = dialog->findChild<QFontDialog*>();
+            ASSERT_NE(chooser, nullptr);
+            opened = chooser->currentFont().family();
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        (h.form().*c.target.handler)(nullptr);
+        // An aliased name ("Terminal") opens on the family that stands in for it.
+        EXPECT_EQ(opened, QFontInfo(before).family());
+        EXPECT_EQ(describe(h.form(), c.target), described);
+        EXPECT_EQ(c.target.font(h.form()), before);
+    }
+    setDialogs(&h.dialogs());
+    ASSERT_TRUE(h.close());
+    // The pane keeps its fixed-width "Terminal", which glftpd's box-drawn tables need.
+    TRegIniFile settings("Kolvenbra\\Settings");
+    for (const auto& c : cases)
+        EXPECT_EQ(settings.ReadString("TfrmMain", c.stored, "(absent)"), c.family) << c.stored;
 }
 
 TEST(ViewMenus, ThePanesMenuItemsRunTheirCommands) {

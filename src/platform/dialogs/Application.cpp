@@ -32,7 +32,8 @@ QString ErrorBoxText(const QString& message) {
 }
 
 void ShowException(const std::exception& error) {
-    dialogs().ShowError(ApplicationTitle(), ErrorBoxText(fromBytes(error.what())));
+    const auto* own = dynamic_cast<const Exception*>(&error);
+    dialogs().ShowError(ApplicationTitle(), ErrorBoxText(fromBytes(own ? own->Message() : error.what())));
 }
 
 void UseErrorBox() {

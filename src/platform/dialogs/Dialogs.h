@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+// Every text is shown as it is, never as markup: it may be a server's reply.
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -21,8 +22,10 @@ public:
     virtual bool ChooseFont(QFont& font, QColor& color) = 0;
     // Colour chooser opened on color; true and the choice written back on OK.
     virtual bool ChooseColor(QColor& color) = 0;
-    // A question with the given buttons; the index of the one pressed, -1 when closed.
-    virtual int Ask(const QString& title, const QString& text, const QStringList& buttons) = 0;
+    // A question with the given buttons; the index of the one pressed. The button at
+    // cancel is the default button and the escape button, and stands for a close; the
+    // others are pressed only by mouse, Space or their mnemonic.
+    virtual int Ask(const QString& title, const QString& text, const QStringList& buttons, int cancel) = 0;
 };
 
 // The dialogs in use: Qt's own unless a test installed a script.

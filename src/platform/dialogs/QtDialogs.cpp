@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QFontInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -27,6 +29,34 @@ QtDialogs& qtDialogs() {
 
 Dialogs* gDialogs = nullptr;
 
+// Qt's message box over the active window, its text shown as it is.
+class PlainMessageBox : public QMessageBox {
+public:
+    PlainMessageBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons)
+        : QMessageBox(icon, title, text, buttons, parentWindow()) {
+        setTextFormat(Qt::PlainText);
+    }
+
+protected:
+    // Qt's box presses a button on its mnemonic letter typed alone; a stray key must not
+    // answer a question, so a mnemonic needs Alt as everywhere else.
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool bare = (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
+        if (bare && !event->text().isEmpty() && event->text().at(0).isPrint())
+            return QDialog::keyPressEvent(event);
+        QMessageBox::keyPressEvent(event);
+    }
+};
+
+// The chooser's answer for font, which it opened as opened: untouched, the font stays
+// exactly as it was (its aliased family, its size in pixels); with the family kept, the
+// family keeps its name.
+QFont keptWhereUnchanged(const QFont& font, const QFont& opened, QFont chosen) {
+    if (chosen == opened) return font;
+    if (chosen.family() == opened.family()) chosen.setFamily(font.family());
+    return chosen;
+}
+
 } // namespace
 
 Dialogs& dialogs() {
@@ -37,12 +67,12 @@ void setDialogs(Dialogs* d) {
 }
 
 void QtDialogs::ShowMessage(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok, parentWindow());
+    PlainMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok);
     box.exec();
 }
 
 void QtDialogs::ShowError(const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parentWindow());
+    PlainMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
     box.exec();
 }
 
@@ -50,7 +80,9 @@ QString QtDialogs::InputBox(const QString& title, const QString& prompt, bool ma
     QDialog dialog(parentWindow());
     dialog.setWindowTitle(title);
     auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(prompt, &dialog));
+    auto* label = new QLabel(prompt, &dialog);
+    label->setTextFormat(Qt::PlainText);
+    layout->addWidget(label);
     auto* field = new QLineEdit(&dialog);
     field->setObjectName("InputBoxField");
     field->setMaxLength(255);
@@ -73,7 +105,12 @@ bool QtDialogs::ChooseFont(QFont& font, QColor& color) {
     QDialog dialog(parentWindow());
     dialog.setWindowTitle("Font");
     auto* layout = new QVBoxLayout(&dialog);
-    auto* chooser = new QFontDialog(font, &dialog);
+    // Qt's chooser lists installed families only and falls back on its own default for any
+    // other; open it on the family that stands in for an aliased name instead.
+    QFont shown = font;
+    shown.setFamily(QFontInfo(font).family());
+    auto* chooser = new QFontDialog(shown, &dialog);
+    const QFont opened = chooser->currentFont();
     chooser->setWindowFlags(Qt::Widget);
     chooser->setOptions(QFontDialog::NoButtons);
     layout->addWidget(chooser);
@@ -94,7 +131,7 @@ bool QtDialogs::ChooseFont(QFont& font, QColor& color) {
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
     if (dialog.exec() != QDialog::Accepted) return false;
-    font = chooser->currentFont();
+    font = keptWhereUnchanged(font, opened, chooser->currentFont());
     color = chosen;
     return true;
 }
@@ -106,11 +143,21 @@ bool QtDialogs::ChooseColor(QColor& color) {
     return true;
 }
 
-int QtDialogs::Ask(const QString& title, const QString& text, const QStringList& buttons) {
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parentWindow());
-    QList<QAbstractButton*> added;
-    for (const QString& caption : buttons)
-        added.append(box.addButton(caption, QMessageBox::ActionRole));
+int QtDialogs::Ask(const QString& title, const QString& text, const QStringList& buttons, int cancel) {
+    PlainMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton);
+    QList<QPushButton*> added;
+    for (const QString& caption : buttons) {
+        // One role for all keeps the buttons in the order given.
+        QPushButton* button = box.addButton(caption, QMessageBox::ActionRole);
+        // Enter on a button that has the focus presses the default button instead.
+        button->setAutoDefault(false);
+        added.append(button);
+    }
+    if (cancel >= 0 && cancel < added.size()) {
+        box.setDefaultButton(added[cancel]);
+        box.setEscapeButton(added[cancel]);
+        added[cancel]->setFocus();
+    }
     box.exec();
-    return int(added.indexOf(box.clickedButton()));
+    return int(added.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
 }

@@ -10,5 +10,5 @@ public:
     QString InputBox(const QString& title, const QString& prompt, bool masked) override;
     bool ChooseFont(QFont& font, QColor& color) override;
     bool ChooseColor(QColor& color) override;
-    int Ask(const QString& title, const QString& text, const QStringList& buttons) override;
+    int Ask(const QString& title, const QString& text, const QStringList& buttons, int cancel) override;
 };

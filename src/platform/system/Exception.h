@@ -7,8 +7,12 @@
 
 class Exception : public std::runtime_error {
 public:
-    explicit Exception(const std::string& message) : std::runtime_error(message) {}
-    std::string Message() const { return what(); }
+    explicit Exception(const std::string& message) : std::runtime_error(message), message_(message) {}
+    // The text whole; what() ends at its first NUL byte, as a C string does.
+    const std::string& Message() const { return message_; }
+
+private:
+    std::string message_;
 };
 
 // A failure the user asked for (an operation called off): it ends the handler like any

@@ -4,8 +4,11 @@
 #include "WaitUntil.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -59,4 +62,133 @@ TEST(InputBox, TakesAtMost255CharactersAndCanEchoStars) {
     EXPECT_EQ(answer(QString(300, 'x'), Qt::Key_Return, true, seen), QString(255, 'x'));
     EXPECT_TRUE(seen.masked);
     EXPECT_TRUE(seen.passwordStar);
+}
+
+namespace {
+
+// Runs a dialog; once it is open and active, as the keys a user types find it, hands it
+// to act, which must end it.
+void whileOpen(const std::function<void()>& run, const std::function<void(QWidget*)>& act) {
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() != nullptr; }));
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_TRUE(waitUntil([box] { return QApplication::activeWindow() == box; }));
+        act(box);
+    });
+    run();
+}
+
+QPushButton* buttonOf(QWidget* box, const QString& caption) {
+    for (auto* button : box->findChildren<QPushButton*>())
+        if (button->text() == caption) return button;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(Question, OnlyTheTrustButtonItselfTrusts) {
+    const QStringList buttons = {"&Trust", "Cancel"};
+    const struct {
+        const char* name;
+        std::function<void(QWidget* box, QPushButton* trust)> act;
+        int answer;
+    } cases[] = {
+        {"Enter", [](QWidget* box, QPushButton*) { QTest::keyClick(box->focusWidget(), Qt::Key_Return); }, 1},
+        {"keypad Enter",
+         [](QWidget* box, QPushButton*) { QTest::keyClick(box->focusWidget(), Qt::Key_Enter); }, 1},
+        {"Enter on the focused Trust button",
+         [](QWidget*, QPushButton* trust) {
+             trust->setFocus();
+             QTest::keyClick(trust, Qt::Key_Return);
+         },
+         1},
+        {"Escape", [](QWidget* box, QPushButton*) { QTest::keyClick(box->focusWidget(), Qt::Key_Escape); },
+         1},
+        {"close box", [](QWidget* box, QPushButton*) { box->close(); }, 1},
+        {"Trust clicked", [](QWidget*, QPushButton* trust) { QTest::mouseClick(trust, Qt::LeftButton); }, 0},
+        {"T alone", [](QWidget* box, QPushButton*) { QTest::keyClick(box->focusWidget(), Qt::Key_T); }, 1},
+        {"Alt+T", [](QWidget* box, QPushButton*) { QTest::keyClick(box, Qt::Key_T, Qt::AltModifier); }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int answer = -2;
+        whileOpen([&] { answer = QtDialogs().Ask("Unknown certificate", "Trust it?", buttons, 1); },
+                  [&](QWidget* box) {
+                      QPushButton* trust = buttonOf(box, "&Trust");
+                      QPushButton* cancel = buttonOf(box, "Cancel");
+                      ASSERT_TRUE(trust && cancel);
+                      EXPECT_TRUE(cancel->isDefault());
+                      EXPECT_FALSE(trust->isDefault());
+                      EXPECT_EQ(box->focusWidget(), cancel);
+                      c.act(box, trust);
+                      // A press that did not end the box leaves it open; end it so the run returns.
+                      if (!waitUntil([box] { return !box->isVisible(); }, 500)) box->close();
+                  });
+        EXPECT_EQ(answer, c.answer);
+    }
+}
+
+TEST(Dialogs, ShowEveryTextAsItIsNeverAsMarkup) {
+    const QString text = "550 <b>denied</b> &amp; <i>5";
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } cases[] = {
+        {"message", [&] { QtDialogs().ShowMessage(text); }},
+        {"error", [&] { QtDialogs().ShowError("Zefrun", text); }},
+        {"question",
+         [&] {
+             QtDialogs().Ask("Question", text, {"Yes", "No"}, 1);
+         }},
+        {"input prompt", [&] { QtDialogs().InputBox("Kick User", text, false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        whileOpen(c.run, [&](QWidget* box) {
+            QLabel* shown = nullptr;
+            for (auto* label : box->findChildren<QLabel*>())
+                if (label->text() == text) shown = label;
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->textFormat(), Qt::PlainText);
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+    }
+}
+
+TEST(FontChooser, AnAliasedFamilyKeepsItsNameUnlessAnotherFamilyIsChosen) {
+    QFont::insertSubstitution("Zefrun Alias Mono", "DejaVu Sans Mono");
+    QFont aliased("Zefrun Alias Mono");
+    aliased.setPixelSize(12);
+    const struct {
+        const char* name;
+        const char* picked; // family picked in the chooser; none: only OK
+        int pointSize;
+        QString family, opened;
+    } cases[] = {
+        {"OK alone", nullptr, 0, "Zefrun Alias Mono", "DejaVu Sans Mono"},
+        {"size changed", "DejaVu Sans Mono", 20, "Zefrun Alias Mono", "DejaVu Sans Mono"},
+        {"other family", "DejaVu Serif", 20, "DejaVu Serif", "DejaVu Sans Mono"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFont font = aliased;
+        QColor color(Qt::red);
+        QString opened;
+        bool chosen = false;
+        whileOpen([&] { chosen = QtDialogs().ChooseFont(font, color); },
+                  [&](QWidget* dialog) {
+                      auto* chooser = dialog->findChild<QFontDialog*>();
+                      ASSERT_NE(chooser, nullptr);
+                      opened = chooser->currentFont().family();
+                      if (c.picked) chooser->setCurrentFont(QFont(c.picked, c.pointSize));
+                      auto* buttons = dialog->findChild<QDialogButtonBox*>();
+                      QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+                  });
+        EXPECT_TRUE(chosen);
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(font.family(), c.family);
+        if (!c.picked) EXPECT_EQ(font, aliased);
+        if (c.picked) EXPECT_EQ(font.pointSize(), c.pointSize);
+        EXPECT_EQ(color, QColor(Qt::red));
+    }
 }
