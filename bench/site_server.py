@@ -6,9 +6,11 @@ pyftpdlib with one temporary user and a SITE handler that answers every SITE com
 as glftpd does: "200-" body lines, a bare "200-", then "200 Command Successful.".
 Listens on 127.0.0.1; prints "PORT <n>" on stdout once it accepts connections.
 With --cert it speaks FTPS (explicit AUTH TLS) and refuses a plain login, and writes
-every command it receives to stderr as "COMMAND TLS|CLEAR <command>".
+every command it receives to stderr as "COMMAND TLS|CLEAR <command>". A SITE command
+named with --hang gets no reply at all, for time-out tests.
 
     site_server.py --user bob --password secret [--port 0] [--lines 5] [--cert server.pem]
+                   [--hang WORD]...
 """
 import argparse
 import logging
@@ -25,6 +27,7 @@ def site_handler(base):
         banner = "zefrun.test (glFTPd 2.x Linux+TLS) ready."
         body_lines = 5
         log_commands = False
+        hang = frozenset()
 
         def pre_process_command(self, line, cmd, arg):
             if self.log_commands:
@@ -38,6 +41,8 @@ def site_handler(base):
 
         def answer_site(self, arg):
             words = arg.split(" ")
+            if words[0].upper() in self.hang:
+                return
             body = "".join("200- %s line %d\r\n" % (words[0].upper(), n + 1) for n in range(self.body_lines))
             self.push(body + "200-\r\n")
             self.respond("200 Command Successful.")
@@ -52,6 +57,7 @@ def main():
     parser.add_argument("--password", required=True)
     parser.add_argument("--lines", type=int, default=5, help="body lines of each SITE reply")
     parser.add_argument("--cert", help="PEM file holding the certificate and its key: serve FTPS")
+    parser.add_argument("--hang", action="append", default=[], help="a SITE command left unanswered")
     args = parser.parse_args()
 
     if args.cert:
@@ -70,6 +76,7 @@ def main():
         authorizer.add_user(args.user, args.password, home, perm="elr")
         handler.authorizer = authorizer
         handler.body_lines = args.lines
+        handler.hang = frozenset(word.upper() for word in args.hang)
         server = FTPServer(("127.0.0.1", args.port), handler)
         print("PORT %d" % server.address[1], flush=True)
         try:

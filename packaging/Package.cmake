@@ -16,7 +16,8 @@ certificates, and sends glftpd's SITE administration commands from a group bar
 or a manual command line with a history. Every line sent and received is shown.
 
 The package also holds zefrun-reg, the command-line editor of Zefrun's store,
-which imports regedit exports from a Windows installation.")
+which imports regedit exports from a Windows installation, and zefrun-cli,
+which runs SITE commands on the saved sites from scripts and cron.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)

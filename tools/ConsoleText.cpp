@@ -2,28 +2,22 @@
 #include "ConsoleText.h"
 
 #include "ToolError.h"
+#include "platform/system/ConsoleIo.h"
 #include "platform/system/Win1252.h"
 
 namespace {
 
-bool isControl(QChar c) {
-    return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
-}
-
 std::string shown(const QString& text) {
-    QString out;
-    for (QChar c : text)
-        out += isControl(c) ? QString::asprintf("\\x%02x", c.unicode()) : QString(c);
-    return out.toLocal8Bit().toStdString();
+    return withControlsShown(text).toLocal8Bit().toStdString();
 }
 
 } // namespace
 
 std::string FromConsole(const std::string& text) {
-    const QString unicode = QString::fromLocal8Bit(text);
-    if (!isWin1252(unicode))
+    const auto bytes = localToBytes(text);
+    if (!bytes)
         throw ToolError(kExitBadInput, "'" + text + "' holds characters that Windows-1252 cannot store");
-    return toBytes(unicode);
+    return *bytes;
 }
 
 std::string ToConsole(const std::string& bytes) {

@@ -3,9 +3,9 @@
 // one, and the new key stored as the setting, in one transaction.
 #include "Commands.h"
 #include "ConsoleText.h"
-#include "PasswordCheck.h"
 #include "StoreAccess.h"
 #include "ToolError.h"
+#include "cipher/PasswordCheck.h"
 #include "persistence/StoreLayout.h"
 #include "platform/registry/RegIniFile.h"
 #include "profiles/ProfileKey.h"

@@ -9,6 +9,7 @@
 #include "StoreAccess.h"
 #include "ToolError.h"
 #include "platform/registry/RegIniFile.h"
+#include "platform/system/ConsoleIo.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -20,12 +21,9 @@ namespace {
 
 std::string readInput(const std::string& file) {
     if (file == "-") {
-        std::string bytes;
-        char buffer[65536];
-        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;)
-            bytes.append(buffer, got);
-        if (std::ferror(stdin)) throw ToolError(kExitBadInput, "cannot read the standard input");
-        return bytes;
+        const auto bytes = readAllOf(stdin);
+        if (!bytes) throw ToolError(kExitBadInput, "cannot read the standard input");
+        return *bytes;
     }
     QFile in(QString::fromLocal8Bit(file));
     if (!in.open(QIODevice::ReadOnly))

@@ -14,6 +14,7 @@
 #include "platform/widgets/Memo.h"
 #include "platform/widgets/MemoFindBar.h"
 #include "profiles/ProfileKey.h"
+#include "profiles/SecurityField.h"
 #include "profiles/SiteSecurity.h"
 
 #include <QAction>
@@ -266,6 +267,10 @@ void TfrmMain::CreateMenus() {
     MainMenu->setObjectName("MainMenu");
     File1 = MainMenu->addMenu("&File");
     File1->setObjectName("File1");
+    SaveOutput1 = File1->addAction("Save Output...");
+    SaveOutput1->setObjectName("SaveOutput1");
+    SaveOutput1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    File1->addSeparator();
     Exit1 = File1->addAction("E&xit");
     Exit1->setObjectName("Exit1");
     Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));

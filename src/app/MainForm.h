@@ -56,6 +56,7 @@ public:
     QLabel* StatusPanels[3] = {};
     QMenuBar* MainMenu = nullptr;
     QMenu* File1 = nullptr;
+    QAction* SaveOutput1 = nullptr; // "Save Output...": the pane's text to a file
     QAction* Exit1 = nullptr;
     QMenu* Help1 = nullptr;
     QAction* About1 = nullptr;
@@ -147,6 +148,7 @@ public:
     void MemoFontClick(QObject* Sender);
     void MemoColorClick(QObject* Sender);
     void CopyMemoClick(QObject* Sender);
+    void SaveOutputClick(QObject* Sender);
     void PageControl1Change(QObject* Sender);
 
 protected:

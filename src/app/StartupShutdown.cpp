@@ -11,6 +11,7 @@
 #include "platform/system/Exception.h"
 #include "platform/system/TickCount.h"
 #include "platform/system/Win1252.h"
+#include "profiles/SitesAccessor.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -69,10 +70,7 @@ void TfrmMain::LoadLists() {
 }
 
 TRegIniFile& TfrmMain::Sites() {
-    if (!RegAccess) {
-        RegAccess = std::make_unique<TRegIniFile>(StoreLayout::kProgramKey);
-        RegAccess->OpenKey(StoreLayout::kSitesKey, true);
-    }
+    if (!RegAccess) RegAccess = OpenSitesAccessor(true);
     return *RegAccess;
 }
 

@@ -98,6 +98,7 @@ void TfrmMain::WireView() {
         {CopyMemo, &TfrmMain::CopyMemoClick},
         {MemoFont, &TfrmMain::MemoFontClick},
         {MemoColor, &TfrmMain::MemoColorClick},
+        {SaveOutput1, &TfrmMain::SaveOutputClick},
     };
     for (const auto& item : items)
         WireHandler(item.action, &QAction::triggered, item.handler);

@@ -1,20 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "profiles/CertificateTrust.h"
 
-#include "persistence/StoreLayout.h"
 #include "platform/dialogs/Dialogs.h"
-#include "platform/registry/RegIniFile.h"
 #include "platform/system/Win1252.h"
-#include "profiles/SiteKey.h"
+#include "profiles/CertificatePin.h"
 
-#include <QCryptographicHash>
 #include <QSslCertificate>
 #include <QSslError>
 #include <algorithm>
 
 namespace {
 
-using StoreLayout::kCertSHA256;
 // Trusting takes the Trust button itself; Enter, Escape and the close box cancel.
 const QStringList kFirstUseButtons = {"&Trust", "Cancel"};
 const QStringList kChangedButtons = {"&Trust the new certificate", "Cancel"};
@@ -75,41 +71,14 @@ QString changedText(const QString& site, const std::string& pinned, const QSslCe
              describe(certificate));
 }
 
-// A pin typed in by hand may come in lower case or with the colons it is shown with.
-bool sameFingerprint(const std::string& pinned, const std::string& shown) {
-    return QByteArray::fromStdString(pinned).toUpper().replace(":", "") == QByteArray::fromStdString(shown);
-}
-
 } // namespace
 
-std::string StoredFingerprint(const QSslCertificate& certificate) {
-    return certificate.digest(QCryptographicHash::Sha256).toHex().toUpper().toStdString();
-}
-
-QString ShownFingerprint(const std::string& stored) {
-    QStringList pairs;
-    for (size_t i = 0; i < stored.size(); i += 2)
-        pairs << QString::fromLatin1(stored.substr(i, 2)).toUpper();
-    return pairs.join(':');
-}
-
-bool TrustSiteCertificate(TRegIniFile& sites, const std::string& siteName, const QSslCertificate& certificate,
-                          const QList<QSslError>& errors) {
-    if (errors.isEmpty()) return true;
-    if (certificate.isNull()) return false;
-    const SiteKey site(sites, siteName);
-    const std::string shown = StoredFingerprint(certificate);
-    const std::string pinned = site.ReadText(kCertSHA256, "");
-    if (!pinned.empty() && sameFingerprint(pinned, shown)) return true;
-    const QString name = fromBytes(siteName);
-    const bool trusted = pinned.empty()
-                             ? dialogs().Ask("Unknown certificate", firstUseText(name, certificate, errors),
-                                             kFirstUseButtons, kCancel) == 0
-                             : dialogs().Ask("Certificate changed", changedText(name, pinned, certificate),
-                                             kChangedButtons, kCancel) == 0;
-    // A site not saved (or deleted since it was loaded) is trusted for this login only:
-    // the pin alone would make a half site.
-    if (trusted && site.Named() && !sites.ReadSectionNames(siteName).empty())
-        site.WriteText(kCertSHA256, shown);
-    return trusted;
+bool AskToTrustCertificate(const PinCheck& check, const QSslCertificate& certificate,
+                           const QList<QSslError>& errors) {
+    const QString name = fromBytes(check.siteName);
+    if (check.outcome == PinCheck::Unknown)
+        return dialogs().Ask("Unknown certificate", firstUseText(name, certificate, errors), kFirstUseButtons,
+                             kCancel) == 0;
+    return dialogs().Ask("Certificate changed", changedText(name, check.pinned, certificate), kChangedButtons,
+                         kCancel) == 0;
 }

@@ -8,7 +8,10 @@
 #include "platform/registry/RegIniFile.h"
 #include "platform/system/RunGuarded.h"
 #include "platform/system/Win1252.h"
+#include "profiles/CertificateTrust.h"
+#include "profiles/SecurityField.h"
 #include "profiles/SiteKey.h"
+#include "profiles/SiteLogin.h"
 #include "profiles/SiteSecurity.h"
 
 #include <QComboBox>
@@ -20,7 +23,6 @@ namespace {
 using namespace StoreLayout;
 
 const char* const kDefaultPort = "21";
-const int kDefaultPortNumber = 21;
 
 std::string textOf(const QLineEdit* field) {
     return toBytes(field->text());
@@ -76,12 +78,9 @@ void TfrmMain::SiteNameClick(QObject*) {
 
 void TfrmMain::SiteNameChange(QObject*) {
     const SiteKey site(Sites(), toBytes(SiteName->currentText()));
-    // First, so a value the program cannot use changes nothing.
-    LoadSecurityIntoClient(*this, toBytes(SiteName->currentText()));
-    FTP->Host = site.ReadText(kHostName, "");
-    FTP->Port = site.ReadInteger(kPort, kDefaultPortNumber);
-    FTP->UserID = site.ReadText(kLogIn, "");
-    FTP->Password = SAP.DecipherString(site.ReadText(kPassWord, ""));
+    LoadSiteIntoClient(
+        *FTP, SAP, toBytes(SiteName->currentText()), [this]() -> TRegIniFile& { return Sites(); },
+        AskToTrustCertificate);
     fillSiteFields(*this, site);
     ShowSecurity(Security, ReadSecurity(Sites(), toBytes(SiteName->currentText())));
     bbLogin->setEnabled(true);

@@ -1,18 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "profiles/SiteSecurity.h"
 
-#include "app/MainForm.h"
 #include "persistence/StoreLayout.h"
-#include "platform/ftp/NMFTP.h"
 #include "platform/registry/RegIniFile.h"
-#include "profiles/CertificateTrust.h"
 #include "profiles/SiteKey.h"
 
-#include <QComboBox>
 #include <algorithm>
 #include <cctype>
-#include <iterator>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -49,6 +43,18 @@ QStringList SecurityNames() {
     return names;
 }
 
+const char* SecurityName(TFtpSecurity security) {
+    for (const auto& n : kNames)
+        if (n.security == security) return n.name;
+    return "";
+}
+
+std::optional<TFtpSecurity> SecurityNamed(std::string_view name) {
+    for (const auto& n : kNames)
+        if (sameName(name, n.name)) return n.security;
+    return std::nullopt;
+}
+
 TFtpSecurity ReadSecurity(TRegIniFile& sites, const std::string& siteName) {
     const std::vector<std::string> values = storedValues(sites, siteName);
     if (values.empty()) return TFtpSecurity::Explicit;
@@ -56,31 +62,10 @@ TFtpSecurity ReadSecurity(TRegIniFile& sites, const std::string& siteName) {
                      [](const std::string& v) { return sameName(v, kSecurity); }))
         return TFtpSecurity::None;
     const std::string stored = SiteKey(sites, siteName).ReadText(kSecurity, "");
-    for (const auto& n : kNames)
-        if (sameName(stored, n.name)) return n.security;
+    if (const auto security = SecurityNamed(stored)) return *security;
     throw Exception("Invalid value '" + stored + "' for '" + kSecurity + "': use None, Explicit or Implicit");
 }
 
 void WriteSecurity(const SiteKey& site, TFtpSecurity security) {
-    for (const auto& n : kNames)
-        if (n.security == security) site.WriteText(kSecurity, n.name);
-}
-
-TFtpSecurity SecurityShown(const QComboBox* field) {
-    const int index = field->currentIndex();
-    return index >= 0 && index < int(std::size(kNames)) ? kNames[index].security : TFtpSecurity::Explicit;
-}
-
-void ShowSecurity(QComboBox* field, TFtpSecurity security) {
-    for (int i = 0; i < int(std::size(kNames)); ++i)
-        if (kNames[i].security == security) field->setCurrentIndex(i);
-}
-
-void LoadSecurityIntoClient(TfrmMain& form, const std::string& siteName) {
-    const TFtpSecurity security = ReadSecurity(form.Sites(), siteName);
-    form.FTP->Security = security;
-    form.FTP->OnVerifyCertificate = [&form, siteName](const QSslCertificate& certificate,
-                                                      const QList<QSslError>& errors) {
-        return TrustSiteCertificate(form.Sites(), siteName, certificate, errors);
-    };
+    site.WriteText(kSecurity, SecurityName(security));
 }

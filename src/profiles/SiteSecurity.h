@@ -7,22 +7,19 @@
 #include "platform/ftp/FtpSecurity.h"
 
 #include <QStringList>
+#include <optional>
 #include <string>
+#include <string_view>
 
-class QComboBox;
 class SiteKey;
 class TRegIniFile;
-class TfrmMain;
 
-// The names as the Security drop-down lists them.
+// The names in the order the Security drop-down lists them.
 QStringList SecurityNames();
+const char* SecurityName(TFtpSecurity security);
+// The security of a name (letter case ignored), or nothing for a name other than the three.
+std::optional<TFtpSecurity> SecurityNamed(std::string_view name);
 // The value of the site of that name below the sites key; a name other than the three
-// (letter case ignored) raises Exception.
+// raises Exception.
 TFtpSecurity ReadSecurity(TRegIniFile& sites, const std::string& siteName);
 void WriteSecurity(const SiteKey& site, TFtpSecurity security);
-// The drop-down's choice, and showing one.
-TFtpSecurity SecurityShown(const QComboBox* field);
-void ShowSecurity(QComboBox* field, TFtpSecurity security);
-// The site's security into the FTP client's settings, with the site's certificate pin
-// answering the client's certificate question.
-void LoadSecurityIntoClient(TfrmMain& form, const std::string& siteName);

@@ -48,6 +48,8 @@ TEST(CommandLine, AnswersVersionAndHelpOnStandardOutputWithoutWindowOrStore) {
         {ZEFRUN_BINARY, {"--version"}, QString("zefrun ") + kProgramVersion},
         {ZEFRUN_BINARY, {"--help"}, "Usage: zefrun [--help | --version]"},
         {ZEFRUN_REG_BINARY, {"--version"}, QString("zefrun-reg ") + kProgramVersion},
+        {ZEFRUN_CLI_BINARY, {"--version"}, QString("zefrun-cli ") + kProgramVersion},
+        {ZEFRUN_CLI_BINARY, {"--help"}, "usage:"},
     };
     for (const auto& c : cases) {
         QTemporaryDir home;

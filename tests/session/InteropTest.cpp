@@ -1,41 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Against a real FTP server: pyftpdlib on 127.0.0.1 with a temporary user and a SITE
 // handler that answers as glftpd does (bench/site_server.py).
+#include "PyftpdlibServer.h"
 #include "SessionFixture.h"
-
-#include <QProcess>
-
-namespace {
-
-class SiteServer {
-public:
-    SiteServer() {
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start("/usr/bin/python3", {ZEFRUN_SOURCE_DIR "/bench/site_server.py", "--user", "zefrun",
-                                            "--password", "interop-pw", "--lines", "3"});
-    }
-    ~SiteServer() {
-        process_.terminate();
-        process_.waitForFinished();
-    }
-    // The port it listens on once it says so; 0 when it did not start.
-    int port() {
-        waitUntil([this] { return process_.canReadLine() || process_.state() == QProcess::NotRunning; },
-                  30000);
-        const QByteArray line = process_.readLine().trimmed();
-        return line.startsWith("PORT ") ? line.mid(5).toInt() : 0;
-    }
-
-private:
-    QProcess process_;
-};
-
-} // namespace
 
 using Interop = SessionTest;
 
 TEST_F(Interop, LoginSiteCommandAndLogoffAgainstPyftpdlib) {
-    SiteServer site;
+    PyftpdlibServer site({.user = "zefrun", .password = "interop-pw"});
     const int port = site.port();
     ASSERT_GT(port, 0) << "bench/site_server.py did not start (python3-pyftpdlib missing?)";
     h->SiteName->setEditText("pyftpdlib");

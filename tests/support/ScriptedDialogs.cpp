@@ -26,6 +26,9 @@ void ScriptedDialogs::cancelColor() {
 void ScriptedDialogs::answerQuestion(int button) {
     questions_.push_back(button);
 }
+void ScriptedDialogs::answerSaveFile(const QString& path) {
+    saveFiles_.push_back(path);
+}
 void ScriptedDialogs::onNextDialog(std::function<void(const ShownDialog&)> action) {
     actions_.push_back(std::move(action));
 }
@@ -107,5 +110,15 @@ int ScriptedDialogs::Ask(const QString& title, const QString& text, const QStrin
     if (questions_.empty()) return cancel;
     int answer = questions_.front();
     questions_.pop_front();
+    return answer;
+}
+
+QString ScriptedDialogs::SaveFileName(const QString& title, const QString& path, const QString& filter) {
+    ShownDialog d{ShownDialog::SaveFile, title, path};
+    d.filter = filter;
+    record(d);
+    if (saveFiles_.empty()) return {};
+    QString answer = saveFiles_.front();
+    saveFiles_.pop_front();
     return answer;
 }

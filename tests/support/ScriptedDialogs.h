@@ -2,7 +2,8 @@
 #pragma once
 // Answers the program's modal dialogs from a script, in order, and records every one
 // shown. Installed for its lifetime. A dialog with no scripted answer is answered with
-// the cancel choice (empty input, no font, no colour, the cancel button) and still recorded.
+// the cancel choice (empty input, no font, no colour, the cancel button, no file) and still
+// recorded.
 #include "platform/dialogs/Dialogs.h"
 
 #include <QColor>
@@ -13,12 +14,13 @@
 #include <optional>
 
 struct ShownDialog {
-    enum Kind { Message, Error, Input, Font, Color, Question } kind;
+    enum Kind { Message, Error, Input, Font, Color, Question, SaveFile } kind;
     QString title;
-    QString text; // message, error text, prompt or question
+    QString text; // message, error text, prompt, question, or the path a file chooser opened on
     bool masked = false;
     QStringList buttons;
     int cancel = -1; // the question's cancel button
+    QString filter;  // the files a file chooser shows
     QFont font;      // the font a font chooser opened on
     QColor color;    // the colour a chooser opened on
 };
@@ -36,6 +38,8 @@ public:
     void answerColor(const QColor& color);
     void cancelColor();
     void answerQuestion(int button);
+    // The path the next save-file chooser gives; the empty text cancels it.
+    void answerSaveFile(const QString& path);
     // Runs while the next dialog of any kind is shown (before it is answered).
     void onNextDialog(std::function<void(const ShownDialog&)> action);
 
@@ -51,6 +55,7 @@ public:
     bool ChooseFont(QFont& font, QColor& color) override;
     bool ChooseColor(QColor& color) override;
     int Ask(const QString& title, const QString& text, const QStringList& buttons, int cancel) override;
+    QString SaveFileName(const QString& title, const QString& path, const QString& filter) override;
 
 private:
     void record(const ShownDialog& d);
@@ -61,5 +66,6 @@ private:
     std::deque<std::optional<std::pair<QFont, QColor>>> fonts_;
     std::deque<std::optional<QColor>> colors_;
     std::deque<int> questions_;
+    std::deque<QString> saveFiles_;
     std::deque<std::function<void(const ShownDialog&)>> actions_;
 };

@@ -1,14 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the zefrun-reg program on the store that ZEFRUN_REGISTRY names.
-#include <QByteArray>
-#include <QStringList>
-#include <string>
+#include "ProgramRun.h"
 
-struct RegToolResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using RegToolResult = ProgramResult;
 
-RegToolResult runRegTool(const QStringList& args, const QByteArray& input = {});
+inline RegToolResult runRegTool(const QStringList& args, const QByteArray& input = {}) {
+    return runProgram(ZEFRUN_REG_BINARY, args, input);
+}

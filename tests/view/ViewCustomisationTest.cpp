@@ -115,6 +115,9 @@ public:
     QString InputBox(const QString& title, const QString& prompt, bool masked) override {
         return script_.InputBox(title, prompt, masked);
     }
+    QString SaveFileName(const QString& title, const QString& path, const QString& filter) override {
+        return script_.SaveFileName(title, path, filter);
+    }
     int Ask(const QString& title, const QString& text, const QStringList& buttons, int cancel) override {
         return script_.Ask(title, text, buttons, cancel);
     }

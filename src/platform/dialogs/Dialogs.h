@@ -26,6 +26,10 @@ public:
     // cancel is the default button and the escape button, and stands for a close; the
     // others are pressed only by mouse, Space or their mnemonic.
     virtual int Ask(const QString& title, const QString& text, const QStringList& buttons, int cancel) = 0;
+    // Save-file chooser opened on path (a folder and a proposed name), showing the files
+    // that filter names; asks before an existing file is replaced. The chosen path, or the
+    // empty text when cancelled.
+    virtual QString SaveFileName(const QString& title, const QString& path, const QString& filter) = 0;
 };
 
 // The dialogs in use: Qt's own unless a test installed a script.

@@ -7,6 +7,7 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QKeyEvent>
@@ -160,4 +161,15 @@ int QtDialogs::Ask(const QString& title, const QString& text, const QStringList&
     }
     box.exec();
     return int(added.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+}
+
+QString QtDialogs::SaveFileName(const QString& title, const QString& path, const QString& filter) {
+    // Qt's own dialog rather than the desktop's, so it looks and answers the same everywhere.
+    QFileDialog dialog(parentWindow(), title, path, filter);
+    dialog.setObjectName("SaveFileDialog");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().front();
 }

@@ -32,6 +32,10 @@ public:
     // Limits host lookup, connection set-up and the wait for the reply to QUIT, in ms.
     // 0 lifts the limit for lookup and set-up.
     int TimeOut = 20000;
+    // Limits the wait for the reply to each command, login commands included, from the
+    // moment it is issued, in ms; 0, the window's setting, waits as long as the reply
+    // takes. Running out closes the connection: a late reply would answer the next command.
+    int ReplyTimeOut = 0;
     int ReportLevel = 2;
     int Vendor = 2411;
     // Read at each connect. With TLS nothing is sent in clear but "AUTH TLS" (explicit)
@@ -61,7 +65,7 @@ public:
     // While Busy (a login, a command's reply or a logoff waits) it sends nothing and
     // ends every wait at once instead: the connection is dropped (OnDisconnect fires) and
     // each operation that waited fails with EAbort. Replies to commands have no time
-    // limit; this is their way out.
+    // limit unless ReplyTimeOut sets one; this is their way out.
     void Disconnect();
     // Code and first line of the last reply.
     int ReplyNumber() const;

@@ -26,7 +26,13 @@ FtpReply TNMFTP::Impl::exchange(const std::string& line, const std::string& show
 
 FtpReply TNMFTP::Impl::await(std::shared_ptr<FtpExchange> e) {
     // The exchange is held here: the client may be gone when the wait returns.
-    wait([e] { return e->done; }, 0);
+    // The greeting has had its own limit (awaitGreeting).
+    const int limit = e->line.empty() ? 0 : q->ReplyTimeOut;
+    if (wait([e] { return e->done; }, limit) == Wait::TimedOut) {
+        const std::string text = "No reply to " + e->shown + " within " + std::to_string(limit) + " ms";
+        closeConnection(text);
+        throw EFTPError(text);
+    }
     if (e->calledOff) throw EAbort(kCalledOff);
     if (!e->error.empty()) throw EFTPError(e->error);
     return e->reply;

@@ -1,14 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The input box a user sees: typed into and answered with real key events.
+// The input box and the save-file chooser a user sees: typed into and answered with real
+// key events.
 #include "platform/dialogs/QtDialogs.h"
 #include "WaitUntil.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -62,6 +69,81 @@ TEST(InputBox, TakesAtMost255CharactersAndCanEchoStars) {
     EXPECT_EQ(answer(QString(300, 'x'), Qt::Key_Return, true, seen), QString(255, 'x'));
     EXPECT_TRUE(seen.masked);
     EXPECT_TRUE(seen.passwordStar);
+}
+
+TEST(SaveFileChooser, OpensOnTheProposedNameAndGivesTheChosenPath) {
+    QTemporaryDir folder;
+    const QString proposed = folder.filePath("zefrun-site-20261203-080509.txt");
+    const struct {
+        const char* name;
+        const char* typed; // replaces the proposed name; nullptr keeps it
+        Qt::Key key;
+        QString result;
+    } cases[] = {
+        {"Enter keeps the proposed name", nullptr, Qt::Key_Return, proposed},
+        {"a typed name", "mine.txt", Qt::Key_Return, folder.filePath("mine.txt")},
+        {"Escape cancels", nullptr, Qt::Key_Escape, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString title, shownName, shownFolder;
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() != nullptr; }));
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(field, nullptr);
+            title = dialog->windowTitle();
+            shownName = field->text();
+            shownFolder = dialog->directory().absolutePath();
+            if (c.typed) {
+                field->selectAll();
+                QTest::keyClicks(field, c.typed);
+            }
+            QTest::keyClick(field, c.key);
+        });
+        EXPECT_EQ(QtDialogs().SaveFileName("Save Output", proposed, "Text files (*.txt)"), c.result);
+        EXPECT_EQ(title, "Save Output");
+        EXPECT_EQ(shownName, "zefrun-site-20261203-080509.txt");
+        EXPECT_EQ(shownFolder, QDir(folder.path()).absolutePath());
+    }
+}
+
+TEST(SaveFileChooser, AnExistingFileIsReplacedOnlyAfterAYes) {
+    QTemporaryDir folder;
+    const QString existing = folder.filePath("old.txt");
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    // No (the default button, so Enter) goes back to the chooser, which Escape then
+    // cancels; Yes (Space on it) takes the file.
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "yes" : "no");
+        QString question;
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(
+                waitUntil([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); }));
+            QWidget* chooser = QApplication::activeModalWidget();
+            QTimer::singleShot(0, [&, chooser] {
+                ASSERT_TRUE(waitUntil([&] { return QApplication::activeModalWidget() != chooser; }));
+                QWidget* ask = QApplication::activeModalWidget();
+                question = ask->findChild<QLabel*>("qt_msgbox_label")->text();
+                if (replace) {
+                    QTest::keyClick(qobject_cast<QMessageBox*>(ask)->button(QMessageBox::Yes), Qt::Key_Space);
+                } else {
+                    QTest::keyClick(ask, Qt::Key_Return);
+                    QTimer::singleShot(0, [chooser] {
+                        ASSERT_TRUE(waitUntil([&] { return QApplication::activeModalWidget() == chooser; }));
+                        QTest::keyClick(chooser, Qt::Key_Escape);
+                    });
+                }
+            });
+            QTest::keyClick(chooser->findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
+        });
+        const QString chosen = QtDialogs().SaveFileName("Save Output", existing, "Text files (*.txt)");
+        EXPECT_TRUE(question.contains("old.txt")) << question.toStdString();
+        EXPECT_EQ(chosen, replace ? existing : QString());
+    }
 }
 
 namespace {

@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // TNMFTP against a real FTPS server: pyftpdlib's TLS handler on 127.0.0.1, which refuses
 // a plain login, showing a throwaway self-signed certificate.
-#include "TestCertificates.h"
+#include "PyftpdlibServer.h"
 #include "WaitUntil.h"
 #include "platform/ftp/NMFTP.h"
 
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -15,45 +12,6 @@
 namespace {
 
 using Lines = std::vector<std::string>;
-
-// The server script, started with a temporary user and certificate; stopped at the end.
-class FtpsServer {
-public:
-    FtpsServer() {
-        const TestIdentity identity = selfSignedIdentity("zefrun.test");
-        QFile pem(dir_.filePath("server.pem"));
-        if (!pem.open(QIODevice::WriteOnly)) return;
-        pem.write(identity.certificate.toPem() + identity.key.toPem());
-        pem.close();
-        process_.start("/usr/bin/python3",
-                       {ZEFRUN_SOURCE_DIR "/bench/site_server.py", "--lines", "3", "--user", "bob",
-                        "--password", "secret", "--cert", pem.fileName()});
-        waitUntil([this] { return process_.canReadLine() || process_.state() == QProcess::NotRunning; },
-                  30000);
-        const QByteArray line = process_.readLine().trimmed();
-        if (line.startsWith("PORT ")) port_ = line.mid(5).toInt();
-    }
-    ~FtpsServer() {
-        process_.kill();
-        process_.waitForFinished();
-    }
-
-    int port() const { return port_; }
-    // The commands the server received, "TLS <command>" or "CLEAR <command>", in order.
-    Lines commands() {
-        log_ += process_.readAllStandardError();
-        Lines found;
-        for (const QByteArray& line : log_.split('\n'))
-            if (line.startsWith("COMMAND ")) found.push_back(line.mid(8).trimmed().toStdString());
-        return found;
-    }
-
-private:
-    QTemporaryDir dir_;
-    QProcess process_;
-    QByteArray log_;
-    int port_ = 0;
-};
 
 Lines codesOf(const Lines& statuses) {
     Lines codes;
@@ -65,7 +23,7 @@ Lines codesOf(const Lines& statuses) {
 } // namespace
 
 TEST(TlsInterop, ExplicitLoginSiteCommandAndLogoff) {
-    FtpsServer server;
+    PyftpdlibServer server({.tls = selfSignedIdentity("zefrun.test")});
     ASSERT_GT(server.port(), 0) << "pyftpdlib's FTPS server did not start";
     TNMFTP ftp;
     ftp.Security = TFtpSecurity::Explicit;

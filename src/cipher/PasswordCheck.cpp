@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PasswordCheck.h"
+#include "cipher/PasswordCheck.h"
 
 #include "cipher/crc_32.h"
 

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/system/ConsoleIo.h"
+
+#include "platform/system/Win1252.h"
+
+std::optional<std::string> localToBytes(const std::string& local) {
+    const QString unicode = QString::fromLocal8Bit(QByteArray::fromStdString(local));
+    if (!isWin1252(unicode)) return std::nullopt;
+    return toBytes(unicode);
+}
+
+std::optional<std::string> readAllOf(std::FILE* stream) {
+    std::string bytes;
+    char buffer[65536];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, stream)) > 0;)
+        bytes.append(buffer, got);
+    if (std::ferror(stream)) return std::nullopt;
+    return bytes;
+}
+
+QString withControlsShown(const QString& text) {
+    QString shown;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            shown += QString::asprintf("\\x%02x", unsigned(u));
+        else
+            shown += c;
+    }
+    return shown;
+}

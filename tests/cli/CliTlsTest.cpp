@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// zefrun-cli on TLS sites: the pinned certificate, an unknown or changed one (never a
+// prompt, nothing sent in clear after AUTH TLS), and --trust-fingerprint.
+#include "CliFixture.h"
+#include "TestCertificates.h"
+
+namespace {
+
+bool anyStartsWith(const Lines& lines, const std::string& prefix) {
+    for (const auto& line : lines)
+        if (line.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+} // namespace
+
+class CliTls : public CliTest {
+protected:
+    CliTls() { server.setTls(identity.certificate, identity.key); }
+
+    void saveTlsSite(const std::optional<std::string>& pin, const char* security = "Explicit") {
+        server.setImplicitTls(std::string(security) == "Implicit");
+        save("secure", {.password = "tls-secret", .security = security, .pin = pin});
+    }
+    // The lines the server received before TLS was up, and that no login went in clear.
+    void expectNothingAfterAuthInClear() {
+        EXPECT_EQ(server.receivedInClear(), (Lines{"AUTH TLS"}));
+        EXPECT_FALSE(anyStartsWith(server.received(), "USER"));
+        EXPECT_FALSE(anyStartsWith(server.received(), "PASS"));
+    }
+
+    TestIdentity identity = selfSignedIdentity("zefrun.test");
+    TestIdentity other = selfSignedIdentity("impostor.test");
+};
+
+TEST_F(CliTls, LogsInWithThePinnedCertificate) {
+    for (const char* security : {"Explicit", "Implicit"}) {
+        SCOPED_TRACE(security);
+        saveTlsSite(storedFingerprint(identity.certificate), security);
+        const size_t before = server.receivedInClear().size();
+        const ProgramResult result = cli({"run", "secure", "SITE WHO"});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(linesOf(result.out), (Lines{"200- SITE WHO", "200-", "200 Command Successful."}));
+        const Lines clear(server.receivedInClear().begin() + long(before), server.receivedInClear().end());
+        EXPECT_EQ(clear, std::string(security) == "Explicit" ? Lines{"AUTH TLS"} : Lines{});
+        EXPECT_TRUE(server.hasReceived("PASS tls-secret"));
+    }
+}
+
+TEST_F(CliTls, RefusesAnUnknownCertificateAndShowsItsFingerprint) {
+    saveTlsSite(std::nullopt);
+    const ProgramResult result = cli({"run", "secure", "SITE WHO"});
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_EQ(linesOf(result.err).size(), 1u) << result.err;
+    EXPECT_NE(result.err.find("secure"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(shownFingerprint(identity.certificate)), std::string::npos) << result.err;
+    expectNothingAfterAuthInClear();
+    EXPECT_EQ(stored("secure", "CertSHA256"), "<missing>");
+}
+
+TEST_F(CliTls, RefusesAChangedCertificateAndShowsBothFingerprints) {
+    saveTlsSite(storedFingerprint(other.certificate));
+    const ProgramResult result = cli({"run", "secure", "SITE WHO"});
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_EQ(linesOf(result.err).size(), 1u) << result.err;
+    for (const auto* certificate : {&identity.certificate, &other.certificate})
+        EXPECT_NE(result.err.find(shownFingerprint(*certificate)), std::string::npos) << result.err;
+    expectNothingAfterAuthInClear();
+    EXPECT_EQ(stored("secure", "CertSHA256"), storedFingerprint(other.certificate));
+}
+
+TEST_F(CliTls, TrustFingerprintAcceptsAndPinsExactlyThatCertificate) {
+    const std::string shown = storedFingerprint(identity.certificate);
+    const struct {
+        const char* name;
+        std::optional<std::string> pin;
+        std::string trusted;
+        int exitCode;
+        std::string pinAfter;
+    } cases[] = {
+        {"unknown, the shown one", std::nullopt, shownFingerprint(identity.certificate), 0, shown},
+        {"changed, the shown one in lower case", storedFingerprint(other.certificate),
+         QString::fromStdString(shown).toLower().toStdString(), 0, shown},
+        {"unknown, another one", std::nullopt, storedFingerprint(other.certificate), 3, "<missing>"},
+        {"changed, the old one", storedFingerprint(other.certificate), storedFingerprint(other.certificate),
+         3, storedFingerprint(other.certificate)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        erase("secure");
+        save("secure", {.password = "tls-secret", .security = "Explicit", .pin = c.pin});
+        const ProgramResult result =
+            cli({"run", "secure", "SITE WHO", "--trust-fingerprint", QString::fromStdString(c.trusted)});
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+        EXPECT_EQ(stored("secure", "CertSHA256"), c.pinAfter);
+        if (c.exitCode == 0) EXPECT_EQ(cli({"run", "secure", "SITE WHO"}).exitCode, 0);
+    }
+}
+
+TEST_F(CliTls, NeverFallsBackToPlain) {
+    save("secure", {.password = "tls-secret", .security = "Explicit"});
+    server.on("AUTH TLS", {"500 AUTH not understood.\r\n"});
+    const ProgramResult result = cli({"run", "secure", "SITE WHO"});
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_NE(result.err.find("500 AUTH not understood."), std::string::npos) << result.err;
+    EXPECT_FALSE(anyStartsWith(server.received(), "USER"));
+}

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The masked echo of typed command lines, and that it masks what the bar's commands mask.
+#include "commands/EchoMask.h"
+#include "commands/CatalogueCommand.h"
+#include "commands/CommandCatalogue.h"
+
+#include <gtest/gtest.h>
+
+TEST(EchoMask, HidesTheNewUsersPasswordOnly) {
+    const struct {
+        const char* line;
+        const char* shown;
+    } cases[] = {
+        {"SITE ADDUSER carol s3cr3t 1.2.3.4", "SITE ADDUSER carol ****** 1.2.3.4"},
+        {"SITE ADDUSER carol s3cr3t", "SITE ADDUSER carol ******"},
+        {"site adduser carol pw *@10.0.0.1 *@10.0.0.2", "site adduser carol ** *@10.0.0.1 *@10.0.0.2"},
+        {"SITE ADDUSER carol   s3cr3t", "SITE ADDUSER carol   ******"},
+        {"SITE ADDUSER carol", "SITE ADDUSER carol"},
+        {"SITE ADDUSER", "SITE ADDUSER"},
+        {"SITE ADDIP carol 1.2.3.4", "SITE ADDIP carol 1.2.3.4"},
+        {"SITE WHO", "SITE WHO"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MaskedEcho(c.line), c.shown) << c.line;
+}
+
+TEST(EchoMask, MasksWhatEveryCatalogueCommandMasks) {
+    for (const CatalogueEntry& entry : CatalogueEntries()) {
+        if (!entry.fixedText) continue;
+        SCOPED_TRACE(entry.name);
+        const std::vector<std::string> answers(entry.prompts.size(), "17");
+        const auto command = ComposeCommand(entry, answers);
+        ASSERT_TRUE(command);
+        EXPECT_EQ(MaskedEcho(command->line), command->shown.empty() ? command->line : command->shown);
+    }
+}

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CliText.h"
+
+#include "CliError.h"
+#include "platform/system/ConsoleIo.h"
+#include "platform/system/Win1252.h"
+
+#include <QString>
+
+std::string FromLocalText(const std::string& text, const std::string& what) {
+    const auto bytes = localToBytes(text);
+    if (!bytes)
+        throw CliError(kExitUsage, what + " '" + text + "' holds a character that Windows-1252 cannot carry");
+    return *bytes;
+}
+
+std::string ShownText(const std::string& bytes) {
+    return withControlsShown(fromBytes(bytes)).toStdString();
+}

@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Text between the terminal and the store or server: the locale's encoding on one side,
+// Windows-1252 bytes on the other.
+#include <string>
+
+// The locale's text as Windows-1252 bytes; what names the text in the error. Raises
+// CliError (usage) for a character Windows-1252 lacks.
+std::string FromLocalText(const std::string& text, const std::string& what);
+// Stored or received bytes as UTF-8 for a message or a column: control characters shown
+// as \xNN, so a name cannot move the cursor, retitle the terminal or break a column.
+std::string ShownText(const std::string& bytes);

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SiteStore.h"
+
+#include "CliError.h"
+#include "platform/registry/RegIniFile.h"
+#include "platform/registry/RegistryNames.h"
+#include "profiles/SitesAccessor.h"
+
+#include <QFileInfo>
+#include <vector>
+
+void StoreUnreadable(const std::string& message) {
+    throw CliError(kExitUsage, "cannot read the store: " + message);
+}
+
+std::unique_ptr<TRegIniFile> OpenSites() {
+    if (!QFileInfo::exists(QString::fromLocal8Bit(RegistryFilePath()))) return nullptr;
+    try {
+        return OpenSitesAccessor(false);
+    } catch (const ERegistryException& error) {
+        StoreUnreadable(error.Message());
+    }
+}
+
+std::optional<std::string> StoredSiteName(TRegIniFile& sites, const std::string& name) {
+    std::vector<std::string> names;
+    sites.ReadSections(names);
+    for (const auto& stored : names)
+        if (SameName(stored, name)) return stored;
+    return std::nullopt;
+}

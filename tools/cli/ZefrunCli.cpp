@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// zefrun-cli: the saved sites and their SITE commands from scripts and cron, with the
+// window's store, cipher, FTP client and certificate pins, and no window.
+#include "CliCommands.h"
+#include "CliError.h"
+#include "app/Version.h"
+#include "platform/registry/RegistryStore.h"
+#include "platform/system/Exception.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+namespace {
+
+int fail(const std::string& message, int code) {
+    std::fprintf(stderr, "zefrun-cli: %s\n", message.c_str());
+    return code;
+}
+
+int run(const CliOptions& options) {
+    switch (options.action) {
+    case CliOptions::Action::List:
+        return RunList(options);
+    case CliOptions::Action::Run:
+        return RunSite(options);
+    case CliOptions::Action::Version:
+        std::fputs(VersionText("zefrun-cli").c_str(), stdout);
+        return kExitOk;
+    case CliOptions::Action::Help:
+        break;
+    }
+    std::fputs(CliUsage().c_str(), stdout);
+    return kExitOk;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The event loop of the sockets; no display is needed or opened.
+    QCoreApplication app(argc, argv);
+    RegistryStore::SetWaitNotice([](const std::string& file) {
+        std::fprintf(stderr, "zefrun-cli: waiting for %s, which another program is writing to\n",
+                     file.c_str());
+    });
+    try {
+        return run(ParseCliArguments(std::vector<std::string>(argv + 1, argv + argc)));
+    } catch (const CliError& error) {
+        return fail(error.what(), error.Code());
+    } catch (const std::exception& error) {
+        return fail(error.what(), kExitUsage);
+    }
+}
