@@ -11,6 +11,7 @@
 #include "platform/registry/RegIniFile.h"
 #include "platform/widgets/Anchors.h"
 #include "platform/widgets/FontSubstitutes.h"
+#include "platform/widgets/InstantMnemonic.h"
 #include "platform/widgets/Memo.h"
 #include "platform/widgets/MemoFindBar.h"
 #include "profiles/ProfileKey.h"
@@ -70,6 +71,7 @@ QLabel* label(QWidget* parent, const char* name, int left, int top, const char* 
 QPushButton* button(QWidget* parent, const char* name, int left, int top, const char* caption) {
     auto* b = place<QPushButton>(parent, name, left, top, 75, 25);
     b->setText(caption);
+    ClickAtOnceOnMnemonic(b);
     return b;
 }
 

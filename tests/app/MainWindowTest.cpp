@@ -206,9 +206,21 @@ TEST(MainWindow, MnemonicsPressTheirButtons) {
         int clicks = 0;
         auto c = QObject::connect(b, &QPushButton::clicked, [&] { ++clicks; });
         QTest::keyClick(h->windowHandle(), Qt::Key(b->text().at(1).unicode()), Qt::AltModifier);
-        // A mnemonic presses the button visibly: the click follows a short animation.
-        EXPECT_TRUE(waitUntil([&] { return clicks == 1; })) << b->objectName().toStdString();
+        // At once, as a mouse click: no press animation holds the click back.
+        EXPECT_EQ(clicks, 1) << b->objectName().toStdString();
         QObject::disconnect(c);
         h.dialogs().clear();
     }
+}
+
+TEST(MainWindow, TypingStraightAfterAltNGoesWhollyIntoTheSiteName) {
+    FormHarness h;
+    h->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&h.form()));
+    h->Hostname->setText("ftp.old");
+    h->Hostname->setFocus();
+    QTest::keyClick(h->windowHandle(), Qt::Key_N, Qt::AltModifier);
+    for (char c : std::string("newsite"))
+        QTest::keyClick(h->windowHandle(), c);
+    EXPECT_EQ(h->SiteName->currentText(), "newsite");
 }

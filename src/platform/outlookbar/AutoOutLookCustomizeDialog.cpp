@@ -60,7 +60,9 @@ TAutoOutLookCustomizeDialog::TAutoOutLookCustomizeDialog(TAutoOutLookBar* bar, Q
     layout->addWidget(new QLabel("Drag shortcuts into a group of the bar:", this));
     layout->addWidget(shortcuts_, 1);
     auto* addRow = new QHBoxLayout;
-    addRow->addWidget(new QLabel("&Group:", this));
+    auto* groupLabel = new QLabel("&Group:", this);
+    groupLabel->setBuddy(groups_); // reads "Group:", Alt+G
+    addRow->addWidget(groupLabel);
     addRow->addWidget(groups_, 1);
     addRow->addWidget(add_);
     layout->addLayout(addRow);

@@ -5,9 +5,11 @@
 
 #include <QComboBox>
 #include <QDropEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -69,6 +71,20 @@ protected:
 };
 
 } // namespace
+
+TEST_F(BarCustomize, TheGroupLabelReadsGroupAndAltGChoosesTheGroup) {
+    open();
+    QLabel* label = nullptr;
+    for (auto* l : dialog->findChildren<QLabel*>())
+        if (l->text() == "&Group:") label = l;
+    ASSERT_NE(label, nullptr);
+    auto* groups = dialog->findChild<QComboBox*>("Groups");
+    EXPECT_EQ(label->buddy(), groups);
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    QTest::keyClick(dialog->windowHandle(), Qt::Key_G, Qt::AltModifier);
+    EXPECT_TRUE(groups->hasFocus());
+}
 
 TEST_F(BarCustomize, ListsTheStoredItemsOfTheChosenCategoryInStoreOrder) {
     open();
