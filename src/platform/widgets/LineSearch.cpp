@@ -22,7 +22,8 @@ std::uint8_t fold(std::uint8_t b) {
 
 constexpr std::size_t kBlock = 16;
 
-void foldBlock(const std::uint8_t* __restrict from, std::uint8_t* __restrict to) {
+[[gnu::always_inline]] inline void foldBlock(const std::uint8_t* __restrict from,
+                                             std::uint8_t* __restrict to) {
     for (std::size_t j = 0; j < kBlock; ++j)
         to[j] = fold(from[j]);
 }

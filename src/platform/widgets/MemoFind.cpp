@@ -62,12 +62,8 @@ void TMemo::setSearch(const QString& text, bool matchCase) {
     d->search.setNeedle(text, matchCase);
     d->match.reset();
     d->restartCount();
-    if (d->search.active()) {
-        d->counting.start(0, this);
-    } else {
-        d->counting.stop();
-    }
     viewport()->update();
+    countAfterPaint();
 }
 
 bool TMemo::findFrom(int line, int column, bool backwards) {
@@ -81,8 +77,8 @@ bool TMemo::findFrom(int line, int column, bool backwards) {
         scrollIntoView(found->line, found->column, found->column + length);
     }
     d->restartCount();
-    if (d->search.active()) d->counting.start(0, this);
     viewport()->update();
+    countAfterPaint();
     return found.has_value();
 }
 
@@ -114,6 +110,19 @@ std::optional<std::pair<int, int>> TMemo::selectedMatch() const {
 
 int TMemo::topLine() const {
     return verticalScrollBar()->value();
+}
+
+// The count starts after the paint that shows the match: a posted call runs after the
+// repaint already asked for, where a timer's slice would run first.
+void TMemo::countAfterPaint() {
+    d->counting.stop();
+    if (!d->search.active()) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (d->search.active() && !d->countDone() && !d->counting.isActive()) d->counting.start(0, this);
+        },
+        Qt::QueuedConnection);
 }
 
 void TMemo::countSome() {
