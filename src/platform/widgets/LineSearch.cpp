@@ -85,6 +85,12 @@ template <class Found> void LineSearch::forEach(const LineStore::Line& line, Fou
         found(int(at));
 }
 
+std::string_view LineSearch::searchable(std::string_view run) const {
+    if (matchCase_) return run;
+    foldInto(run, folded_);
+    return folded_;
+}
+
 std::vector<int> LineSearch::matchesIn(const LineStore::Line& line) const {
     std::vector<int> columns;
     forEach(line, [&columns](int column) { columns.push_back(column); });
