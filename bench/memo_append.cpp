@@ -2,6 +2,8 @@
 // Output pane: a SITE reply streamed by a local server through the shown window's own chain
 // (socket, TNMFTP framing, FTPStatus, the pane), against a raw socket reader of the same
 // bytes measured in the same run.
+#include "SiteReply.h"
+#include "WindowBenchMain.h"
 #include "app/MainForm.h"
 #include "platform/ftp/NMFTP.h"
 #include "platform/widgets/Memo.h"
@@ -13,12 +15,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <deque>
 #include <fstream>
 #include <malloc.h>
@@ -30,23 +30,9 @@
 
 namespace {
 
-const int kLineBytes = 60; // each body line, without its CR LF
-const int kKeyProbeMs = 20;
+using bench::siteReply;
 
-// A glftpd-like SITE USERS reply: lines-1 "200-" lines of 60 characters, then the last line.
-std::string siteReply(int lines) {
-    std::string reply;
-    reply.reserve(size_t(lines) * (kLineBytes + 2));
-    char line[128];
-    for (int i = 0; i < lines - 1; ++i) {
-        std::snprintf(line, sizeof line, "200-| user%-8d | siteops  | %9d MB | Up: %5.1f GB | ", i,
-                      i * 7 % 999999, (i % 1000) / 10.0);
-        reply.append(line, kLineBytes);
-        reply += "\r\n";
-    }
-    reply += "200 Command Successful.\r\n";
-    return reply;
-}
+const int kKeyProbeMs = 20;
 
 void sendAll(int fd, const std::string& bytes) {
     for (size_t sent = 0; sent < bytes.size();) {
@@ -289,12 +275,5 @@ BENCHMARK(BM_SiteReplyThroughTheWindow)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir store;
-    qputenv("ZEFRUN_REGISTRY", store.filePath("registry.db").toLocal8Bit());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWindowBenchmarks(argc, argv);
 }

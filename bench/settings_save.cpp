@@ -3,6 +3,7 @@
 // with 200,000 lines in the output pane, the rendering of every property alone, the close
 // of the shown window with an empty pane and with 1,000,000 lines, and the restore of a
 // customised window's saved settings.
+#include "WindowBenchMain.h"
 #include "app/MainForm.h"
 #include "persistence/aprstore.h"
 #include "platform/outlookbar/AutoOutLookBar.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -95,12 +95,5 @@ BENCHMARK(RestoreCustomised)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir store;
-    qputenv("ZEFRUN_REGISTRY", store.filePath("registry.db").toLocal8Bit());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWindowBenchmarks(argc, argv);
 }

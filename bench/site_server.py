@@ -7,10 +7,12 @@ as glftpd does: "200-" body lines, a bare "200-", then "200 Command Successful."
 Listens on 127.0.0.1; prints "PORT <n>" on stdout once it accepts connections.
 With --cert it speaks FTPS (explicit AUTH TLS) and refuses a plain login, and writes
 every command it receives to stderr as "COMMAND TLS|CLEAR <command>". A SITE command
-named with --hang gets no reply at all, for time-out tests.
+named with --hang gets no reply at all, for time-out tests. With --replies the SITE
+commands that the file names get the body lines it gives them: a line "[WORD]" starts
+the body of SITE WORD, up to the next such line; "#" lines are skipped.
 
     site_server.py --user bob --password secret [--port 0] [--lines 5] [--cert server.pem]
-                   [--hang WORD]...
+                   [--hang WORD]... [--replies FILE]
 """
 import argparse
 import logging
@@ -26,6 +28,7 @@ def site_handler(base):
     class SiteHandler(base):
         banner = "zefrun.test (glFTPd 2.x Linux+TLS) ready."
         body_lines = 5
+        replies = {}
         log_commands = False
         hang = frozenset()
 
@@ -40,14 +43,29 @@ def site_handler(base):
             super().pre_process_command(line, cmd, arg)
 
         def answer_site(self, arg):
-            words = arg.split(" ")
-            if words[0].upper() in self.hang:
+            word = arg.split(" ")[0].upper()
+            if word in self.hang:
                 return
-            body = "".join("200- %s line %d\r\n" % (words[0].upper(), n + 1) for n in range(self.body_lines))
+            lines = self.replies.get(word) or ["%s line %d" % (word, n + 1) for n in range(self.body_lines)]
+            body = "".join("200- %s\r\n" % line for line in lines)
             self.push(body + "200-\r\n")
             self.respond("200 Command Successful.")
 
     return SiteHandler
+
+
+def read_replies(path):
+    replies = {}
+    lines = None
+    with open(path, encoding="utf-8") as text:
+        for line in text.read().splitlines():
+            if line.startswith("#"):
+                continue
+            if line.startswith("[") and line.endswith("]"):
+                lines = replies.setdefault(line[1:-1].upper(), [])
+            elif lines is not None:
+                lines.append(line)
+    return replies
 
 
 def main():
@@ -57,6 +75,7 @@ def main():
     parser.add_argument("--password", required=True)
     parser.add_argument("--lines", type=int, default=5, help="body lines of each SITE reply")
     parser.add_argument("--cert", help="PEM file holding the certificate and its key: serve FTPS")
+    parser.add_argument("--replies", help="file of SITE reply bodies, [WORD] before each")
     parser.add_argument("--hang", action="append", default=[], help="a SITE command left unanswered")
     args = parser.parse_args()
 
@@ -77,6 +96,8 @@ def main():
         handler.authorizer = authorizer
         handler.body_lines = args.lines
         handler.hang = frozenset(word.upper() for word in args.hang)
+        if args.replies:
+            handler.replies = read_replies(args.replies)
         server = FTPServer(("127.0.0.1", args.port), handler)
         print("PORT %d" % server.address[1], flush=True)
         try:

@@ -8,7 +8,8 @@ bool isBlankOrControl(char c) {
 } // namespace
 
 std::string_view TrimStatus(std::string_view status) {
-    while (!status.empty() && isBlankOrControl(status.front()))
+    // An escape that starts a colour code is text: the pane draws the code as a colour.
+    while (!status.empty() && isBlankOrControl(status.front()) && !status.starts_with("\x1b["))
         status.remove_prefix(1);
     while (!status.empty() && isBlankOrControl(status.back()))
         status.remove_suffix(1);

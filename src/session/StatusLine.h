@@ -5,7 +5,7 @@
 #include <string_view>
 
 // The text without leading and trailing blanks and control characters (a reply line
-// arrives with its CR LF); a view into status.
+// arrives with its CR LF), except an escape that starts a colour code; a view into status.
 std::string_view TrimStatus(std::string_view status);
 // A trimmed status text that is the server's bare goodbye code and nothing else.
 bool IsBareGoodbye(std::string_view trimmed);

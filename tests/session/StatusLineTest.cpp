@@ -4,15 +4,17 @@
 
 #include <gtest/gtest.h>
 
-TEST(StatusLine, TrimsBlanksAndControlCharactersAtBothEnds) {
+TEST(StatusLine, TrimsBlanksAndControlCharactersAtBothEndsButNotAColourCode) {
     const struct {
         std::string status, trimmed;
     } cases[] = {
         {"230 User logged in.\r\n", "230 User logged in."},
         {"  211 End \n", "211 End"},
         {std::string("\0\x1f 200-\t", 7), "200-"},
-        {"200- | user  |  x  |\r\n", "200- | user  |  x  |"}, // blanks inside stay
-        {"\xe9t\xe9\r\n", "\xe9t\xe9"},                       // bytes above 0x7f are text
+        {"200- | user  |  x  |\r\n", "200- | user  |  x  |"},  // blanks inside stay
+        {"\xe9t\xe9\r\n", "\xe9t\xe9"},                        // bytes above 0x7f are text
+        {" \x1b[1;31mred\x1b[0m\r\n", "\x1b[1;31mred\x1b[0m"}, // a colour code at the start stays
+        {"\x1b\x1b[0m\r\n", "\x1b[0m"},                        // a lone escape does not
         {"\r\n", ""},
         {"", ""},
     };

@@ -2,6 +2,8 @@
 #include "platform/text/AnsiText.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -151,9 +153,29 @@ private:
 
 } // namespace
 
+// Every received line passes here. Blocks of a fixed size are first tested without
+// branches, which the compiler turns into vector code, for a byte that may be a control
+// (C1 stands for 0x81 to 0x9D there); only such a block is looked at byte by byte.
 bool HasAnsiControls(std::string_view line, AnsiBytes bytes) {
-    return std::any_of(line.begin(), line.end(),
-                       [bytes](char c) { return isControl(static_cast<unsigned char>(c), bytes); });
+    constexpr std::size_t kBlock = 16;
+    const auto* b = reinterpret_cast<const unsigned char*>(line.data());
+    const bool singleByte = bytes == AnsiBytes::SingleByte;
+    const auto exact = [&](std::size_t from, std::size_t to) {
+        return std::any_of(b + from, b + to, [bytes](unsigned char c) { return isControl(c, bytes); });
+    };
+    std::size_t i = 0;
+    for (; i + kBlock <= line.size(); i += kBlock) {
+        std::uint8_t maybe[kBlock];
+        for (std::size_t j = 0; j < kBlock; ++j) {
+            const unsigned char c = b[i + j];
+            maybe[j] = std::uint8_t((c < 0x20) | (c == 0x7F) |
+                                    (singleByte & (std::uint8_t(c - 0x81) <= 0x9D - 0x81)));
+        }
+        std::uint64_t words[kBlock / 8];
+        std::memcpy(words, maybe, kBlock);
+        if ((words[0] | words[1]) && exact(i, i + kBlock)) return true;
+    }
+    return exact(i, line.size());
 }
 
 std::string AnsiShownText(std::string_view line, std::vector<AnsiRun>* runs, AnsiBytes bytes) {

@@ -4,30 +4,47 @@
 #include "platform/system/Win1252.h"
 #include "platform/text/AnsiText.h"
 
-#include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
-// Windows-1252 letters to their lower case, other bytes to themselves.
-constexpr std::array<unsigned char, 256> kFold = [] {
-    std::array<unsigned char, 256> fold{};
-    for (int b = 0; b < 256; ++b)
-        fold[b] = static_cast<unsigned char>(b);
-    for (int b = 'A'; b <= 'Z'; ++b)
-        fold[b] = static_cast<unsigned char>(b + 32);
-    for (int b = 0xC0; b <= 0xDE; ++b)
-        if (b != 0xD7) fold[b] = static_cast<unsigned char>(b + 32);
-    fold[0x8A] = 0x9A; // Š
-    fold[0x8C] = 0x9C; // Œ
-    fold[0x8E] = 0x9E; // Ž
-    fold[0x9F] = 0xFF; // Ÿ
-    return fold;
-}();
+// A Windows-1252 letter to its lower case, any other byte to itself; without branches or
+// a table, so a loop of it becomes vector code.
+std::uint8_t fold(std::uint8_t b) {
+    const auto mask = [](bool set) { return std::uint8_t(-std::uint8_t(set)); };
+    // A-Z, and À-Þ but ×; Š Œ Ž; Ÿ.
+    const bool plus32 = (std::uint8_t(b - 'A') < 26) | ((std::uint8_t(b - 0xC0) < 31) & (b != 0xD7));
+    const bool plus16 = (b == 0x8A) | (b == 0x8C) | (b == 0x8E);
+    const bool plus96 = b == 0x9F;
+    return std::uint8_t(b + (mask(plus32) & 32) + (mask(plus16) & 16) + (mask(plus96) & 96));
+}
+
+constexpr std::size_t kBlock = 16;
+
+[[gnu::always_inline]] inline void foldBlock(const std::uint8_t* __restrict from,
+                                             std::uint8_t* __restrict to) {
+    for (std::size_t j = 0; j < kBlock; ++j)
+        to[j] = fold(from[j]);
+}
+
+// In blocks of a fixed size, the last one through a copy, which the compiler turns into
+// vector code already at -O2: finding on a large pane is mostly this fold.
+void foldBytes(const std::uint8_t* from, std::uint8_t* to, std::size_t size) {
+    std::size_t i = 0;
+    for (; i + kBlock <= size; i += kBlock)
+        foldBlock(from + i, to + i);
+    if (i == size) return;
+    std::uint8_t last[kBlock] = {}, folded[kBlock];
+    std::memcpy(last, from + i, size - i);
+    foldBlock(last, folded);
+    std::memcpy(to + i, folded, size - i);
+}
 
 void foldInto(std::string_view bytes, std::string& out) {
     out.resize(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        out[i] = char(kFold[static_cast<unsigned char>(bytes[i])]);
+    foldBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+              reinterpret_cast<std::uint8_t*>(out.data()), bytes.size());
 }
 
 } // namespace
@@ -66,6 +83,12 @@ template <class Found> void LineSearch::forEach(const LineStore::Line& line, Fou
     for (std::size_t at = text.find(bytes_); at != std::string_view::npos;
          at = text.find(bytes_, at + bytes_.size()))
         found(int(at));
+}
+
+std::string_view LineSearch::searchable(std::string_view run) const {
+    if (matchCase_) return run;
+    foldInto(run, folded_);
+    return folded_;
 }
 
 std::vector<int> LineSearch::matchesIn(const LineStore::Line& line) const {

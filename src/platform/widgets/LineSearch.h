@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class LineSearch {
@@ -20,6 +21,17 @@ public:
     // Columns of the shown text where a match starts, left to right, not overlapping.
     std::vector<int> matchesIn(const LineStore::Line& line) const;
     std::size_t countIn(const LineStore::Line& line) const;
+
+    // A line of Windows-1252 text without controls, which is searched as its bytes: many
+    // such lines can be searched as one run of bytes.
+    static bool isPlain(const LineStore::Line& line) { return !line.utf8 && !line.controls; }
+    // The bytes of such a run as they are searched (folded unless case matters); a view
+    // into the search's own buffer or into run.
+    std::string_view searchable(std::string_view run) const;
+    // The needle as searched in those bytes; empty when no such run can hold a match.
+    std::string_view plainNeedle() const {
+        return bytesUsable_ ? std::string_view(bytes_) : std::string_view();
+    }
 
 private:
     template <class Found> void forEach(const LineStore::Line& line, Found found) const;

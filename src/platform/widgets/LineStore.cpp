@@ -79,3 +79,10 @@ LineStore::Line LineStore::at(std::size_t index) const {
     return Line{std::string_view(block.bytes.get() + r.offset, r.length), bool(r.shape & kUtf8),
                 bool(r.shape & kControls), r.shape >> 2};
 }
+
+bool LineStore::adjoins(std::size_t index) const {
+    if (index == 0 || index >= records_.size()) return false;
+    const Record& before = records_[index - 1];
+    const Record& r = records_[index];
+    return r.block == before.block && r.offset == before.offset + before.length;
+}

@@ -30,6 +30,9 @@ public:
     std::size_t size() const { return records_.size(); }
     bool empty() const { return records_.empty(); }
     Line at(std::size_t index) const;
+    // Whether line index starts where line index - 1 ends, in the same block, so the two
+    // can be read as one run of bytes.
+    bool adjoins(std::size_t index) const;
     // Id of line 0; line i has id firstId() + i.
     std::uint64_t firstId() const { return firstId_; }
 

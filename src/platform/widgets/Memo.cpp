@@ -189,9 +189,11 @@ void TMemo::setFontColor(const QColor& color) {
 // costs more than the lines of a fast reply that arrive in the meantime. Other changes
 // are laid out on the next turn.
 void TMemo::scheduleLayout(bool appended) {
+    // Lines of a fast reply find a layout already coming; they need not read the clock.
+    if (appended && d->layoutPending) return;
     const qint64 since = d->sinceLayout.isValid() ? d->sinceLayout.elapsed() : kLayoutIntervalMs;
     if (appended && since < kLayoutIntervalMs) {
-        if (!d->layoutPending) d->layoutTimer.start(int(kLayoutIntervalMs - since), this);
+        d->layoutTimer.start(int(kLayoutIntervalMs - since), this);
         d->layoutPending = true;
         return;
     }

@@ -93,5 +93,6 @@ private:
     void updateScrollRanges();
     void dragTo(const QPoint& viewportPos);
     void scrollIntoView(int line, int fromColumn, int toColumn);
+    void countAfterPaint();
     void countSome();
 };

@@ -19,20 +19,79 @@ auto TMemo::Impl::scan(Pos from, bool backwards) const -> std::optional<Pos> {
     const int n = count();
     if (!search.active() || n == 0) return std::nullopt;
     from = clamp(from.line, from.column);
-    for (int step = 0; step <= n; ++step) {
-        const int index = backwards ? ((from.line - step) % n + n) % n : (from.line + step) % n;
-        const std::vector<int> found = matchesIn(index);
-        if (found.empty()) continue;
-        if (step > 0 && step < n) return Pos{index, backwards ? found.back() : found.front()};
-        if (step == n) return Pos{index, backwards ? found.back() : found.front()};
-        if (backwards) {
-            auto it = std::lower_bound(found.begin(), found.end(), from.column);
-            if (it != found.begin()) return Pos{index, *std::prev(it)};
-        } else {
-            auto it = std::lower_bound(found.begin(), found.end(), from.column);
-            if (it != found.end()) return Pos{index, *it};
+    // The line searched from, at or after its column (before it when backwards);
+    const std::vector<int> here = matchesIn(from.line);
+    const auto it = std::lower_bound(here.begin(), here.end(), from.column);
+    if (backwards ? it != here.begin() : it != here.end())
+        return Pos{from.line, backwards ? *std::prev(it) : *it};
+    // then the lines after it (before it) up to the end, then from the other end round to
+    // the line itself again, now all of it.
+    std::optional<int> line =
+        backwards ? lineWithMatch(from.line - 1, 0, true) : lineWithMatch(from.line + 1, n - 1, false);
+    if (!line) line = backwards ? lineWithMatch(n - 1, from.line, true) : lineWithMatch(0, from.line, false);
+    if (!line) return std::nullopt;
+    const std::vector<int> found = matchesIn(*line);
+    return Pos{*line, backwards ? found.back() : found.front()};
+}
+
+// Plain lines laid out one after another in the store are searched as one run of bytes,
+// so folding and finding cost per byte rather than per line.
+std::optional<int> TMemo::Impl::lineWithMatch(int first, int last, bool backwards) const {
+    const int step = backwards ? -1 : 1;
+    for (int index = first; index != last + step;) {
+        if (isNotice(index) || !LineSearch::isPlain(stored(index))) {
+            if (!matchesIn(index).empty()) return index;
+            index += step;
+            continue;
         }
+        const int end = runEnd(index, last, step);
+        if (const auto found = backwards ? lineInRun(end, index, true) : lineInRun(index, end, false))
+            return found;
+        index = end + step;
     }
+    return std::nullopt;
+}
+
+// The far end of the run of plain lines that adjoin in the store from index towards last.
+int TMemo::Impl::runEnd(int index, int last, int step) const {
+    constexpr std::size_t kRunBytes = 64 * 1024;
+    std::size_t bytes = stored(index).bytes.size();
+    for (int next = index + step; next != last + step && !isNotice(next) && bytes < kRunBytes;
+         index = next, next += step) {
+        const LineStore::Line line = stored(next);
+        const int later = std::max(index, next);
+        if (!LineSearch::isPlain(line) || !store.adjoins(size_t(later - notice()))) break;
+        bytes += line.bytes.size();
+    }
+    return index;
+}
+
+// The first line from low up to high (the last from high down when backwards) with a match,
+// all of them plain and adjoining.
+std::optional<int> TMemo::Impl::lineInRun(int low, int high, bool backwards) const {
+    const std::string_view needle = search.plainNeedle();
+    if (needle.empty()) return std::nullopt;
+    std::vector<std::size_t> ends; // of each line, from the run's start
+    const char* start = stored(low).bytes.data();
+    for (int i = low; i <= high; ++i) {
+        const std::string_view b = stored(i).bytes;
+        ends.push_back(size_t(b.data() + b.size() - start));
+    }
+    const std::string_view text = search.searchable(std::string_view(start, ends.back()));
+    // A place found that runs past the end of its line is no match; look on.
+    const auto lineOf = [&](std::size_t at) -> std::optional<int> {
+        const std::size_t k = size_t(std::upper_bound(ends.begin(), ends.end(), at) - ends.begin());
+        if (k < ends.size() && at + needle.size() <= ends[k]) return low + int(k);
+        return std::nullopt;
+    };
+    constexpr std::size_t npos = std::string_view::npos;
+    if (!backwards) {
+        for (std::size_t at = text.find(needle); at != npos; at = text.find(needle, at + 1))
+            if (const auto found = lineOf(at)) return found;
+        return std::nullopt;
+    }
+    for (std::size_t at = text.rfind(needle); at != npos; at = at == 0 ? npos : text.rfind(needle, at - 1))
+        if (const auto found = lineOf(at)) return found;
     return std::nullopt;
 }
 
@@ -62,12 +121,8 @@ void TMemo::setSearch(const QString& text, bool matchCase) {
     d->search.setNeedle(text, matchCase);
     d->match.reset();
     d->restartCount();
-    if (d->search.active()) {
-        d->counting.start(0, this);
-    } else {
-        d->counting.stop();
-    }
     viewport()->update();
+    countAfterPaint();
 }
 
 bool TMemo::findFrom(int line, int column, bool backwards) {
@@ -81,8 +136,8 @@ bool TMemo::findFrom(int line, int column, bool backwards) {
         scrollIntoView(found->line, found->column, found->column + length);
     }
     d->restartCount();
-    if (d->search.active()) d->counting.start(0, this);
     viewport()->update();
+    countAfterPaint();
     return found.has_value();
 }
 
@@ -114,6 +169,19 @@ std::optional<std::pair<int, int>> TMemo::selectedMatch() const {
 
 int TMemo::topLine() const {
     return verticalScrollBar()->value();
+}
+
+// The count starts after the paint that shows the match: a posted call runs after the
+// repaint already asked for, where a timer's slice would run first.
+void TMemo::countAfterPaint() {
+    d->counting.stop();
+    if (!d->search.active()) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (d->search.active() && !d->countDone() && !d->counting.isActive()) d->counting.start(0, this);
+        },
+        Qt::QueuedConnection);
 }
 
 void TMemo::countSome() {

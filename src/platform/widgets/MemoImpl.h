@@ -289,6 +289,11 @@ struct TMemo::Impl {
     // Forward: the first match at or after from; backwards: the last one before it.
     // Both wrap around the end.
     std::optional<Pos> scan(Pos from, bool backwards) const;
+    // The first line from first to last (both included; down when backwards) with a match;
+    // first one step beyond last is an empty range.
+    std::optional<int> lineWithMatch(int first, int last, bool backwards) const;
+    int runEnd(int index, int last, int step) const;
+    std::optional<int> lineInRun(int low, int high, bool backwards) const;
     void restartCount() {
         countedTo = store.firstId();
         total = 0;

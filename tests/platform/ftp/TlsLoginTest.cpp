@@ -5,6 +5,7 @@
 #include "WaitUntil.h"
 
 #include <QTcpServer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -95,6 +96,28 @@ TEST(TlsLogin, RepliesSentAheadOfTheHandshakeAreThrownAway) {
     s.ftp->Connect();
     EXPECT_EQ(s.statuses, TlsSession::login(TFtpSecurity::Explicit));
     EXPECT_TRUE(s.ftp->Connected());
+}
+
+TEST(TlsLogin, PlainTextShortlyAfterThe234FailsTheHandshakeAndNothingGoesOutInClear) {
+    // A server (or a man in the middle) that says 234 and then goes on in plain text.
+    TlsSession s(TFtpSecurity::Explicit);
+    s.server.on("", {""}); // the handshake's bytes get no answer
+    s.server.on("AUTH TLS", {"234 AUTH TLS successful.\r\n"});
+    s.server.onLine = [&](const std::string& line) {
+        if (line == "AUTH TLS")
+            QTimer::singleShot(50, [&] { s.server.send("230 Forged.\r\n200 Forged.\r\n"); });
+    };
+    EXPECT_FALSE(TlsSession::failureOf([&] { s.ftp->Connect(); }).empty());
+    EXPECT_FALSE(s.ftp->Connected());
+    EXPECT_EQ(s.connects, 0);
+    EXPECT_EQ(s.disconnects, 1);
+    EXPECT_EQ(s.statuses, concat({kGreeting, kAuth, {"Disconnected"}}));
+    // What followed AUTH TLS on the wire was the handshake, never a command or a secret.
+    for (const std::string& line : s.server.received()) {
+        SCOPED_TRACE(line);
+        for (const char* clear : {"USER", "PASS", "PBSZ", "PROT", "QUIT", "secret"})
+            EXPECT_EQ(line.find(clear), std::string::npos);
+    }
 }
 
 TEST(TlsLogin, CommandsWaitUntilTheLoginIsSecure) {

@@ -62,6 +62,23 @@ TEST(AnsiText, ShownTextDropsEscapesAndControlsAndKeepsTheRest) {
     }
 }
 
+TEST(AnsiText, ControlsAreFoundAnywhereInALongLine) {
+    // Lines are looked at in blocks: each control at each place of a line of several blocks,
+    const std::string text(40, 'x');
+    for (const char control : {'\x1b', '\x07', '\x7f', '\x81', '\x9d'})
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            std::string line = text;
+            line[at] = control;
+            EXPECT_TRUE(HasAnsiControls(line)) << int(control) << " at " << at;
+        }
+    // and the Windows-1252 text between the unassigned bytes is no control, even in UTF-8.
+    std::string punctuation;
+    for (int b = 0x80; b <= 0x9f; ++b)
+        if (b != 0x81 && b != 0x8d && b != 0x8f && b != 0x90 && b != 0x9d) punctuation += char(b);
+    EXPECT_FALSE(HasAnsiControls(punctuation + punctuation));
+    EXPECT_FALSE(HasAnsiControls(std::string(40, '\x81'), AnsiBytes::Utf8));
+}
+
 TEST(AnsiText, UTF8BytesAboveSevenBitsAreKept) {
     const std::string line = "\x1b[31m\xc3\xa9t\xc3\xa9 \xc2\x81\x1b[0m";
     EXPECT_EQ(AnsiShownText(line, nullptr, AnsiBytes::Utf8), "\xc3\xa9t\xc3\xa9 \xc2\x81");

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The pane's find over many lines, which searches plain lines a run of bytes at a time:
+// never across the end of a line, across blocks and runs, past lines with colour codes,
+// both ways and round both ends.
+#include "platform/widgets/LineStore.h"
+#include "platform/widgets/Memo.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+#include <string>
+#include <utility>
+
+namespace {
+
+using At = std::pair<int, int>;
+
+At found(TMemo& memo, int line, int column, bool backwards) {
+    if (!memo.findFrom(line, column, backwards)) return {-1, -1};
+    return *memo.selectedMatch();
+}
+
+} // namespace
+
+TEST(MemoFind, NeverMatchesAcrossTheEndOfALine) {
+    TMemo memo;
+    memo.appendBytes("xa\nbx\nab\nxA\nBx");
+    memo.setSearch("ab", false);
+    EXPECT_EQ(found(memo, 0, 0, false), At(2, 0));
+    EXPECT_EQ(found(memo, 2, 1, false), At(2, 0)); // round the end, back to the line itself
+    EXPECT_EQ(found(memo, 2, 0, true), At(2, 0));
+    memo.setSearch("xaB", false);
+    EXPECT_EQ(found(memo, 0, 0, false), At(-1, -1));
+}
+
+TEST(MemoFind, FindsOverManyBlocksBothWaysAndRoundBothEnds) {
+    // Lines of 60 bytes over several of the store's blocks and many runs; the text on one
+    // plain line, on one inside colour codes, and on the first and last line.
+    const int lines = int(4 * LineStore::kBlockSize / 61);
+    const int plain = lines / 3, coloured = 2 * lines / 3;
+    std::string bytes;
+    for (int i = 0; i < lines; ++i) {
+        std::string line = "200-| user " + std::to_string(i) + " | siteops |";
+        line.resize(60, '.');
+        if (i == plain) line.replace(20, 6, "NEEDLE");
+        if (i == coloured) line.replace(20, 17, "\x1b[31mne\x1b[1medle\x1b[0m");
+        if (i == 0 || i == lines - 1) line.replace(40, 6, "needle");
+        bytes += line + (i + 1 < lines ? "\n" : "");
+    }
+    TMemo memo;
+    memo.appendBytes(bytes);
+    ASSERT_EQ(memo.LineCount(), lines);
+    memo.setSearch("needle", false);
+    const struct {
+        At from;
+        bool backwards;
+        At match;
+    } cases[] = {
+        {{0, 41}, false, {plain, 20}},
+        {{plain, 21}, false, {coloured, 20}}, // columns of the shown text
+        {{coloured, 21}, false, {lines - 1, 40}},
+        {{lines - 1, 41}, false, {0, 40}}, // from the last line round to the first
+        {{0, 40}, true, {lines - 1, 40}},  // and back
+        {{lines - 1, 40}, true, {coloured, 20}},
+        {{coloured, 20}, true, {plain, 20}},
+        {{plain, 20}, true, {0, 40}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(found(memo, c.from.first, c.from.second, c.backwards), c.match)
+            << c.from.first << "," << c.from.second << (c.backwards ? " backwards" : "");
+    memo.setSearch("needle", true);
+    EXPECT_EQ(found(memo, 1, 0, false), At(coloured, 20));
+    memo.setSearch("needles", false);
+    EXPECT_EQ(found(memo, 1, 0, false), At(-1, -1));
+}
