@@ -134,6 +134,8 @@ TEST_F(LoginLogoff, PaneShowsEachStatusTrimmedAndSaysDoneOnlyForABare221) {
         {"221-\r\n", "221-", false},
         {"2210\r\n", "2210", false},
         {"\x01 SITE WHO \x7f", "SITE WHO \x7f", false},
+        // A colour code that starts the line stays for the pane to draw.
+        {" \x1b[1;31m200- nuked\x1b[0m\r\n", "\x1b[1;31m200- nuked\x1b[0m", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
@@ -141,6 +143,7 @@ TEST_F(LoginLogoff, PaneShowsEachStatusTrimmedAndSaysDoneOnlyForABare221) {
         h->Memo->Clear();
         h->FTPStatus(c.status);
         EXPECT_EQ(memo(), QStringList{c.line});
+        EXPECT_FALSE(h->Memo->shownLine(0).contains('['));
         EXPECT_EQ(message(), c.done ? "Done..." : "before");
     }
 }
