@@ -185,7 +185,7 @@ TEST_F(CommandsTest, SavedOutputKeepsTheAddUserPasswordMasked) {
     server.on("SITE ADDUSER", {"200- User bob added.\r\n200 Command Successful.\r\n"});
     logIn();
     auto& script = h.dialogs();
-    for (const char* answer : {"bob", "s3cr3t", "10.0.0.1"})
+    for (const char* answer : {"bob", "s3cr3t", "*@127.0.0.1"})
         script.answerInput(answer);
     click(1, "Add User");
     QTemporaryDir folder;
@@ -195,7 +195,7 @@ TEST_F(CommandsTest, SavedOutputKeepsTheAddUserPasswordMasked) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray saved = file.readAll();
-    EXPECT_TRUE(saved.contains("\nSITE ADDUSER bob ****** 10.0.0.1\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("\nSITE ADDUSER bob ****** *@127.0.0.1\n")) << saved.toStdString();
     EXPECT_FALSE(saved.contains("s3cr3t"));
     EXPECT_FALSE(saved.contains('\r'));
 }
