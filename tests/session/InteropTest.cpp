@@ -7,7 +7,7 @@
 using Interop = SessionTest;
 
 TEST_F(Interop, LoginSiteCommandAndLogoffAgainstPyftpdlib) {
-    PyftpdlibServer site({.user = "zefrun", .password = "interop-pw"});
+    PyftpdlibServer site({.user = "zefrun", .password = "interop-pw", .tls = {}, .extra = {}});
     const int port = site.port();
     ASSERT_GT(port, 0) << "bench/site_server.py did not start (python3-pyftpdlib missing?)";
     h->SiteName->setEditText("pyftpdlib");
