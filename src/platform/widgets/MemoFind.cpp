@@ -5,10 +5,30 @@
 
 #include <QElapsedTimer>
 #include <QScrollBar>
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
 const qint64 kCountSliceNs = 8'000'000; // counting matches between events, per turn
+
+// The first place of needle in text at or after from, as string_view::find finds it, but a
+// place's last character is compared before the rest: on lines that all start alike the
+// first character is found on each, and most are then passed over without a memcmp.
+std::size_t findForward(std::string_view text, std::string_view needle, std::size_t from) {
+    constexpr std::size_t npos = std::string_view::npos;
+    if (needle.empty() || needle.size() > text.size()) return npos;
+    const std::size_t lastStart = text.size() - needle.size();
+    for (std::size_t at = from; at <= lastStart; ++at) {
+        const void* hit = std::memchr(text.data() + at, needle.front(), lastStart - at + 1);
+        if (!hit) return npos;
+        at = std::size_t(static_cast<const char*>(hit) - text.data());
+        if (text[at + needle.size() - 1] == needle.back() &&
+            std::memcmp(text.data() + at, needle.data(), needle.size()) == 0)
+            return at;
+    }
+    return npos;
+}
 
 } // namespace
 
@@ -44,39 +64,41 @@ std::optional<int> TMemo::Impl::lineWithMatch(int first, int last, bool backward
             index += step;
             continue;
         }
-        const int end = runEnd(index, last, step);
-        if (const auto found = backwards ? lineInRun(end, index, true) : lineInRun(index, end, false))
-            return found;
+        std::vector<std::size_t> lengths;
+        const int end = runEnd(index, last, step, lengths);
+        if (backwards) std::reverse(lengths.begin(), lengths.end());
+        if (const auto found = lineInRun(std::min(index, end), std::move(lengths), backwards)) return found;
         index = end + step;
     }
     return std::nullopt;
 }
 
-// The far end of the run of plain lines that adjoin in the store from index towards last.
-int TMemo::Impl::runEnd(int index, int last, int step) const {
+// The far end of the run of plain lines that adjoin in the store from index towards last,
+// and the length of each line in the order they were passed.
+int TMemo::Impl::runEnd(int index, int last, int step, std::vector<std::size_t>& lengths) const {
     constexpr std::size_t kRunBytes = 64 * 1024;
     std::size_t bytes = stored(index).bytes.size();
+    lengths.assign(1, bytes);
     for (int next = index + step; next != last + step && !isNotice(next) && bytes < kRunBytes;
          index = next, next += step) {
         const LineStore::Line line = stored(next);
         const int later = std::max(index, next);
         if (!LineSearch::isPlain(line) || !store.adjoins(size_t(later - notice()))) break;
         bytes += line.bytes.size();
+        lengths.push_back(line.bytes.size());
     }
     return index;
 }
 
-// The first line from low up to high (the last from high down when backwards) with a match,
-// all of them plain and adjoining.
-std::optional<int> TMemo::Impl::lineInRun(int low, int high, bool backwards) const {
+// The first line from low up (the last down to low when backwards) with a match, of a run
+// of plain adjoining lines of the given lengths.
+std::optional<int> TMemo::Impl::lineInRun(int low, std::vector<std::size_t> lengths, bool backwards) const {
     const std::string_view needle = search.plainNeedle();
     if (needle.empty()) return std::nullopt;
-    std::vector<std::size_t> ends; // of each line, from the run's start
+    std::vector<std::size_t>& ends = lengths; // of each line, from the run's start
+    for (std::size_t i = 1; i < ends.size(); ++i)
+        ends[i] += ends[i - 1];
     const char* start = stored(low).bytes.data();
-    for (int i = low; i <= high; ++i) {
-        const std::string_view b = stored(i).bytes;
-        ends.push_back(size_t(b.data() + b.size() - start));
-    }
     const std::string_view text = search.searchable(std::string_view(start, ends.back()));
     // A place found that runs past the end of its line is no match; look on.
     const auto lineOf = [&](std::size_t at) -> std::optional<int> {
@@ -86,7 +108,8 @@ std::optional<int> TMemo::Impl::lineInRun(int low, int high, bool backwards) con
     };
     constexpr std::size_t npos = std::string_view::npos;
     if (!backwards) {
-        for (std::size_t at = text.find(needle); at != npos; at = text.find(needle, at + 1))
+        for (std::size_t at = findForward(text, needle, 0); at != npos;
+             at = findForward(text, needle, at + 1))
             if (const auto found = lineOf(at)) return found;
         return std::nullopt;
     }

@@ -292,8 +292,8 @@ struct TMemo::Impl {
     // The first line from first to last (both included; down when backwards) with a match;
     // first one step beyond last is an empty range.
     std::optional<int> lineWithMatch(int first, int last, bool backwards) const;
-    int runEnd(int index, int last, int step) const;
-    std::optional<int> lineInRun(int low, int high, bool backwards) const;
+    int runEnd(int index, int last, int step, std::vector<std::size_t>& lengths) const;
+    std::optional<int> lineInRun(int low, std::vector<std::size_t> lengths, bool backwards) const;
     void restartCount() {
         countedTo = store.firstId();
         total = 0;

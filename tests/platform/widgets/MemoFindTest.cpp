@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The pane's find over many lines, which searches plain lines a run of bytes at a time:
-// never across the end of a line, across blocks and runs, past lines with colour codes,
-// both ways and round both ends.
+// never across the end of a line, past near misses, across blocks and runs, past lines
+// with colour codes, both ways and round both ends.
 #include "platform/widgets/LineStore.h"
 #include "platform/widgets/Memo.h"
 
@@ -30,6 +30,27 @@ TEST(MemoFind, NeverMatchesAcrossTheEndOfALine) {
     EXPECT_EQ(found(memo, 2, 0, true), At(2, 0));
     memo.setSearch("xaB", false);
     EXPECT_EQ(found(memo, 0, 0, false), At(-1, -1));
+}
+
+TEST(MemoFind, PassesOverNearMissesToTheMatch) {
+    // A place may start like the text, end like it, or overlap the match; the match may end
+    // the last line.
+    const struct {
+        const char* lines;
+        const char* text;
+        At match;
+    } cases[] = {
+        {"x\nxababac", "abac", {1, 3}}, {"x\nabzcabc", "abc", {1, 4}},      {"x\nabxcabzc", "abzc", {1, 4}},
+        {"x\naaaab", "aab", {1, 2}},    {"x\nab\nb\nzzab", "zzab", {3, 0}}, {"x\nab\nb\nzab", "ab", {1, 0}},
+        {"x\nb\nzab", "ab", {2, 1}},
+    };
+    for (const auto& c : cases) {
+        TMemo memo;
+        memo.appendBytes(c.lines);
+        memo.setSearch(c.text, true);
+        // From the first line, so the lines after it are searched as one run.
+        EXPECT_EQ(found(memo, 0, 0, false), c.match) << c.lines << " / " << c.text;
+    }
 }
 
 TEST(MemoFind, FindsOverManyBlocksBothWaysAndRoundBothEnds) {
