@@ -24,7 +24,7 @@ std::unique_ptr<TfrmMain> windowWithPane(int lines) {
     QStringList text;
     text.reserve(lines);
     for (int i = 0; i < lines; ++i)
-        text << QString("200- %1 user%2 logged in from 10.0.%3.%4 'idle' #%5")
+        text << QString("200- %1 user%2 logged in from 127.0.0.1:%3%4 'idle' #%5")
                     .arg(i)
                     .arg(i % 97)
                     .arg(i % 250)

@@ -26,7 +26,7 @@ from pyftpdlib.servers import FTPServer
 
 def site_handler(base):
     class SiteHandler(base):
-        banner = "zefrun.test (glFTPd 2.x Linux+TLS) ready."
+        banner = "zefrun-site (glFTPd 2.x Linux+TLS) ready."
         body_lines = 5
         replies = {}
         log_commands = False

@@ -52,8 +52,12 @@ TEST(MainWindow, SiteInfoPageControlsStandWhereTheDesignPutsThem) {
         auto* w = h->TabSheet1->findChild<QWidget*>(c.name);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->pos(), c.geometry.topLeft());
-        if (c.geometry.width() > 0) EXPECT_EQ(w->size(), c.geometry.size());
-        if (c.text) EXPECT_EQ(textOf(w), QString(c.text));
+        if (c.geometry.width() > 0) {
+            EXPECT_EQ(w->size(), c.geometry.size());
+        }
+        if (c.text) {
+            EXPECT_EQ(textOf(w), QString(c.text));
+        }
     }
     EXPECT_EQ(
         h->Label6->text(),

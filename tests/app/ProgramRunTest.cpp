@@ -135,7 +135,7 @@ TEST(Program, ClosedWhileItAwaitsASilentServerItEndsAtOnce) {
     } cases[] = {
         {"silent after accept", {""}, nullptr, nullptr},
         {"greeting stops halfway", {"220- first half\r\n"}, nullptr, nullptr},
-        {"reply stops halfway", {"220 zefrun.test (glFTPd 2.x Linux+TLS) ready.\r\n"}, "HALF", "SITE HALF"},
+        {"reply stops halfway", {"220 zefrun-site (glFTPd 2.x Linux+TLS) ready.\r\n"}, "HALF", "SITE HALF"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

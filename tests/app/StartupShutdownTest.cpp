@@ -108,7 +108,7 @@ TEST(Startup, ACustomCommandOfAnotherTypeDoesNotStopTheSitesFromLoading) {
         auto commands = reg->CreateKey(RegistryStore::kRoot, {"Kolvenbra", "Custom Commands"});
         reg->SetValue(commands, "who", 1, std::string("who=x\0", 6));
         reg->SetValue(commands, "count", 4, std::string("\1\0\0\0", 4));
-        TRegIniFile("Kolvenbra\\SiTES").WriteString("mysite", "HostName", "ftp.example.org");
+        TRegIniFile("Kolvenbra\\SiTES").WriteString("mysite", "HostName", "site-host");
     }
     ScriptedDialogs script;
     TfrmMain form;

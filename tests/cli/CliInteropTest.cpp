@@ -121,8 +121,8 @@ TEST_F(CliInterop, FailuresEndWithTheirCodesAndOneLineNamingTheSite) {
 
 class CliInteropTls : public CliTest {
 protected:
-    TestIdentity identity = selfSignedIdentity("zefrun.test");
-    TestIdentity other = selfSignedIdentity("impostor.test");
+    TestIdentity identity = selfSignedIdentity("zefrun-site");
+    TestIdentity other = selfSignedIdentity("impostor");
     PyftpdlibServer ftpds{{.lines = 2, .tls = identity}};
 
     void saveTlsSite(std::optional<std::string> pin) {

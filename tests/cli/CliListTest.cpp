@@ -11,12 +11,12 @@ class CliList : public CliTest {
 protected:
     // Saved out of order, one without a Security value, names and hosts in Windows-1252.
     void saveSites() {
-        save("zulu", {.host = "ftp.zulu.test",
+        save("zulu", {.host = "zulu-host",
                       .port = 2121,
                       .login = "op",
                       .password = "pw-zulu",
                       .security = "Explicit"});
-        save("Alpha", {.host = "10.0.0.1", .port = 21, .password = "pw-alpha", .security = std::nullopt});
+        save("Alpha", {.host = "alpha-host", .port = 21, .password = "pw-alpha", .security = std::nullopt});
         save("b\xe4r site", {.host = "h\xe9te",
                              .port = 990,
                              .login = "b\xf6"
@@ -31,8 +31,8 @@ TEST_F(CliList, ShowsEverySiteWithoutItsPassword) {
     const ProgramResult result = cli({"list"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(linesOf(result.out),
-              (Lines{"Alpha\t10.0.0.1\t21\tbob\tNone", "b\u00e4r site\th\u00e9te\t990\tb\u00f6b\tImplicit",
-                     "zulu\tftp.zulu.test\t2121\top\tExplicit"}));
+              (Lines{"Alpha\talpha-host\t21\tbob\tNone", "b\u00e4r site\th\u00e9te\t990\tb\u00f6b\tImplicit",
+                     "zulu\tzulu-host\t2121\top\tExplicit"}));
     EXPECT_EQ(result.out.find("pw-"), std::string::npos);
 }
 

@@ -121,14 +121,15 @@ TEST_F(CliRun, SendsCommandsGivenInTheLocaleAsWindows1252) {
 TEST_F(CliRun, VerboseShowsTheLoginOnStandardErrorWithoutSecrets) {
     save("alpha", {.password = "hunter2"});
     server.on("SITE ADDUSER", {"200 User carol added.\r\n"});
-    const ProgramResult result = cli({"run", "-v", "alpha", "SITE ADDUSER carol s3cr3t 1.2.3.4", "SITE WHO"});
+    const ProgramResult result =
+        cli({"run", "-v", "alpha", "SITE ADDUSER carol s3cr3t 127.0.0.1", "SITE WHO"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     const Lines err = linesOf(result.err);
     EXPECT_EQ(
         Lines(err.begin(), err.begin() + 6),
-        (Lines{"220 zefrun.test (glFTPd 2.x Linux+TLS) ready.", "USER bob", "331 Password required for bob.",
-               "PASS", "230-Welcome to zefrun.test", "230- glFTPd scripted for tests"}));
-    EXPECT_NE(result.err.find("SITE ADDUSER carol ****** 1.2.3.4"), std::string::npos) << result.err;
+        (Lines{"220 zefrun-site (glFTPd 2.x Linux+TLS) ready.", "USER bob", "331 Password required for bob.",
+               "PASS", "230-Welcome to zefrun-site", "230- glFTPd scripted for tests"}));
+    EXPECT_NE(result.err.find("SITE ADDUSER carol ****** 127.0.0.1"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("QUIT"), std::string::npos) << result.err;
     for (const char* secret : {"hunter2", "s3cr3t"}) {
         EXPECT_EQ(result.err.find(secret), std::string::npos) << result.err;
@@ -136,7 +137,7 @@ TEST_F(CliRun, VerboseShowsTheLoginOnStandardErrorWithoutSecrets) {
     }
     // The reply lines stay on standard output only.
     EXPECT_EQ(linesOf(result.out), concat({{"200 User carol added."}, replyTo("SITE WHO")}));
-    EXPECT_EQ(sentAfterLogin().front(), "SITE ADDUSER carol s3cr3t 1.2.3.4");
+    EXPECT_EQ(sentAfterLogin().front(), "SITE ADDUSER carol s3cr3t 127.0.0.1");
 }
 
 TEST_F(CliRun, ConnectionAndLoginFailuresEndWithThree) {

@@ -24,7 +24,7 @@ protected:
     }
     void releaseWriteLock() { store->Rollback(); }
 
-    TestIdentity identity = selfSignedIdentity("zefrun.test");
+    TestIdentity identity = selfSignedIdentity("zefrun-site");
     std::shared_ptr<RegistryStore> store;
 };
 

@@ -29,8 +29,8 @@ protected:
         EXPECT_FALSE(anyStartsWith(server.received(), "PASS"));
     }
 
-    TestIdentity identity = selfSignedIdentity("zefrun.test");
-    TestIdentity other = selfSignedIdentity("impostor.test");
+    TestIdentity identity = selfSignedIdentity("zefrun-site");
+    TestIdentity other = selfSignedIdentity("impostor");
 };
 
 TEST_F(CliTls, LogsInWithThePinnedCertificate) {

@@ -26,12 +26,12 @@ struct CommandCase {
 
 const std::vector<CommandCase> kCommands = {
     {"Add User",
-     {"bob", "s3cret", "*@10.0.0.*"},
-     "SITE ADDUSER bob s3cret *@10.0.0.*",
+     {"bob", "s3cret", "*@127.0.0.*"},
+     "SITE ADDUSER bob s3cret *@127.0.0.*",
      "Add NEW User",
      {{"Username to add?"}, {"Password for bob?", true}, {"IP(s) for bob?"}}},
     {"Delete User", {"bob"}, "SITE DELUSER bob", "Delete User", {{"User to delete:"}}},
-    {"Add IP", {"bob *@10.0.0.*"}, "SITE ADDIP bob *@10.0.0.*", "Add IP", {{"User and IP:"}}},
+    {"Add IP", {"bob *@127.0.0.*"}, "SITE ADDIP bob *@127.0.0.*", "Add IP", {{"User and IP:"}}},
     {"Delete IP", {"bob 1"}, "SITE DELIP bob 1", "Delete IP", {{"User and IP#:"}}},
     {"Take Credits",
      {"bob", "2"},
@@ -174,7 +174,7 @@ const EdgeCase kEdgeCases[] = {
      nullptr,
      {"Change group for which user?", "Put  in which group now?"}},
     {"no addresses for a new user", "Add User", {"bob", "pw", ""}, "SITE ADDUSER bob pw ", nullptr},
-    {"no password for a new user", "Add User", {"bob", "", "1.2.3.4"}, nullptr, nullptr},
+    {"no password for a new user", "Add User", {"bob", "", "127.0.0.1"}, nullptr, nullptr},
     {"no new value",
      "Change Settings",
      {"bob", "ratio", ""},
@@ -221,12 +221,12 @@ TEST_F(CommandsTest, AddUserEchoesThePasswordAsStarsAndSendsItWhole) {
     server.on("SITE ADDUSER", {"200- User bob added.\r\n200 Command Successful.\r\n"});
     logIn();
     auto& script = h.dialogs();
-    for (const char* answer : {"bob", "s3cr3t pw", "10.0.0.1"})
+    for (const char* answer : {"bob", "s3cr3t pw", "127.0.0.1"})
         script.answerInput(answer);
     click(1, "Add User");
-    EXPECT_EQ(takeSent(), std::vector<std::string>{"SITE ADDUSER bob s3cr3t pw 10.0.0.1"});
+    EXPECT_EQ(takeSent(), std::vector<std::string>{"SITE ADDUSER bob s3cr3t pw 127.0.0.1"});
     const QStringList lines = h->Memo->Lines();
-    EXPECT_TRUE(lines.contains("SITE ADDUSER bob ********* 10.0.0.1")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("SITE ADDUSER bob ********* 127.0.0.1")) << lines.join('\n').toStdString();
     for (const QString& line : lines)
         EXPECT_FALSE(line.contains("s3cr3t")) << line.toStdString();
 }

@@ -11,13 +11,13 @@ TEST(EchoMask, HidesTheNewUsersPasswordOnly) {
         const char* line;
         const char* shown;
     } cases[] = {
-        {"SITE ADDUSER carol s3cr3t 1.2.3.4", "SITE ADDUSER carol ****** 1.2.3.4"},
+        {"SITE ADDUSER carol s3cr3t 127.0.0.1", "SITE ADDUSER carol ****** 127.0.0.1"},
         {"SITE ADDUSER carol s3cr3t", "SITE ADDUSER carol ******"},
-        {"site adduser carol pw *@10.0.0.1 *@10.0.0.2", "site adduser carol ** *@10.0.0.1 *@10.0.0.2"},
+        {"site adduser carol pw *@127.0.0.1 *@localhost", "site adduser carol ** *@127.0.0.1 *@localhost"},
         {"SITE ADDUSER carol   s3cr3t", "SITE ADDUSER carol   ******"},
         {"SITE ADDUSER carol", "SITE ADDUSER carol"},
         {"SITE ADDUSER", "SITE ADDUSER"},
-        {"SITE ADDIP carol 1.2.3.4", "SITE ADDIP carol 1.2.3.4"},
+        {"SITE ADDIP carol 127.0.0.1", "SITE ADDIP carol 127.0.0.1"},
         {"SITE WHO", "SITE WHO"},
     };
     for (const auto& c : cases)

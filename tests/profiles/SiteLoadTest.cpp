@@ -44,9 +44,9 @@ void expectFields(TfrmMain& form, const SiteFields& want) {
     EXPECT_EQ(got.password, want.password);
 }
 
-const SiteFields kAlpha{"alpha", "alpha.example", "aop", "2121", "asecret"};
-const SiteFields kBeta{"beta", "10.0.0.2", "bop", "21", "b"};
-const Connection kAlphaConnection{"alpha.example", 2121, "aop", "asecret"};
+const SiteFields kAlpha{"alpha", "alpha-host", "aop", "2121", "asecret"};
+const SiteFields kBeta{"beta", "beta-host", "bop", "21", "b"};
+const Connection kAlphaConnection{"alpha-host", 2121, "aop", "asecret"};
 const Connection kNothing{"", 21, "", ""};
 
 // A window on a store holding alpha and beta, restarted so nothing is loaded.
@@ -77,7 +77,7 @@ TEST_F(SiteLoad, PickFillsTheFieldsAndTheConnection) {
 
     pickSite(h.form(), "beta");
     expectFields(h.form(), kBeta);
-    EXPECT_EQ(connectionOf(h.form()), (Connection{"10.0.0.2", 21, "bop", "b"}));
+    EXPECT_EQ(connectionOf(h.form()), (Connection{"beta-host", 21, "bop", "b"}));
     EXPECT_TRUE(h.dialogs().shown().empty());
 }
 
@@ -120,29 +120,29 @@ TEST_F(SiteLoad, ArrowKeysPickLikeTheList) {
     h->SiteName->setFocus();
     QTest::keyClick(h->SiteName, Qt::Key_Down);
     expectFields(h.form(), kBeta);
-    EXPECT_EQ(connectionOf(h.form()), (Connection{"10.0.0.2", 21, "bop", "b"}));
+    EXPECT_EQ(connectionOf(h.form()), (Connection{"beta-host", 21, "bop", "b"}));
 }
 
 TEST_F(SiteLoad, EditedFieldsReachTheConnectionOnlyThroughALoad) {
     pickSite(h.form(), "alpha");
-    typeSite(h.form(), {"", "edited.example", "eop", "990", "epw"});
+    typeSite(h.form(), {"", "edited-host", "eop", "990", "epw"});
     EXPECT_EQ(connectionOf(h.form()), kAlphaConnection) << "edited, not saved";
 
     pickSite(h.form(), "alpha");
     h->Hostname->clear();
-    typeInto(h->Hostname, "saved.example");
+    typeInto(h->Hostname, "saved-host");
     click(h->bbSave);
-    EXPECT_EQ(storedValue("alpha", "HostName"), "saved.example");
+    EXPECT_EQ(storedValue("alpha", "HostName"), "saved-host");
     EXPECT_EQ(connectionOf(h.form()), kAlphaConnection) << "saved, not loaded again";
 
     pickSite(h.form(), "alpha");
-    EXPECT_EQ(connectionOf(h.form()), (Connection{"saved.example", 2121, "aop", "asecret"}));
+    EXPECT_EQ(connectionOf(h.form()), (Connection{"saved-host", 2121, "aop", "asecret"}));
 }
 
 TEST_F(SiteLoad, NewClearsAllButTheHostAndLoadsNothing) {
     pickSite(h.form(), "alpha");
     click(h->bbNew);
-    expectFields(h.form(), {"", "alpha.example", "", "", ""});
+    expectFields(h.form(), {"", "alpha-host", "", "", ""});
     EXPECT_EQ(h->SiteName->currentIndex(), -1);
     EXPECT_EQ(h->focusWidget(), h->SiteName);
     EXPECT_EQ(connectionOf(h.form()), kAlphaConnection);
@@ -159,7 +159,7 @@ TEST_F(SiteLoad, DeleteOfAStoredSiteKeepsWhatWasLoaded) {
     EXPECT_EQ(storedValue("alpha", "HostName"), "<missing>");
     EXPECT_TRUE(siteStored("beta"));
     EXPECT_EQ(siteList(h.form()), QStringList{"beta"});
-    expectFields(h.form(), {"", "alpha.example", "", "", ""});
+    expectFields(h.form(), {"", "alpha-host", "", "", ""});
     EXPECT_EQ(h->SiteName->currentIndex(), -1);
     EXPECT_EQ(h->focusWidget(), h->SiteName);
     EXPECT_EQ(connectionOf(h.form()), kAlphaConnection);
@@ -235,7 +235,7 @@ TEST_F(SiteLoad, PasswordOfAnotherTypeStopsTheLoadAtThatRead) {
         h->bbLogin->setEnabled(false);
         pickSite(h.form(), "alpha");
         EXPECT_EQ(h.dialogs().errors(), QStringList{"Invalid data type for 'PassWord'"});
-        expectFields(h.form(), {"alpha", "alpha.example", "aop", "2121", "before"});
+        expectFields(h.form(), {"alpha", "alpha-host", "aop", "2121", "before"});
         EXPECT_EQ(connectionOf(h.form()), kNothing);
         EXPECT_FALSE(h->bbLogin->isEnabled());
 
@@ -246,7 +246,7 @@ TEST_F(SiteLoad, PasswordOfAnotherTypeStopsTheLoadAtThatRead) {
         h->FTP->Password = "kept";
         typeInto(h->SiteName, "a");
         EXPECT_EQ(h.dialogs().errors(), QStringList{"Invalid data type for 'PassWord'"});
-        EXPECT_EQ(connectionOf(h.form()), (Connection{"alpha.example", 2121, "aop", "kept"}));
+        EXPECT_EQ(connectionOf(h.form()), (Connection{"alpha-host", 2121, "aop", "kept"}));
         EXPECT_EQ(h->Hostname->text(), "untouched");
         EXPECT_FALSE(h->bbLogin->isEnabled());
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-const SiteFields kSite{"glsite", "ftp.example.net", "siteop", "2121", "p"};
+const SiteFields kSite{"glsite", "glsite-host", "siteop", "2121", "p"};
 
 } // namespace
 
@@ -45,7 +45,7 @@ TEST(SiteSave, CompleteSiteIsStoredAndListed) {
     EXPECT_TRUE(h.dialogs().shown().empty());
     for (const char* ident : {"HostName", "Port", "LogIn", "PassWord"})
         EXPECT_EQ(storedType("glsite", ident), REG_SZ) << ident;
-    EXPECT_EQ(storedValue("glsite", "HostName"), "ftp.example.net");
+    EXPECT_EQ(storedValue("glsite", "HostName"), "glsite-host");
     EXPECT_EQ(storedValue("glsite", "Port"), "2121");
     EXPECT_EQ(storedValue("glsite", "LogIn"), "siteop");
     const std::string password = storedValue("glsite", "PassWord");
@@ -153,16 +153,16 @@ TEST(SiteSave, PasswordsAreEncipheredUnderTheKeySetting) {
 
 TEST(SiteSave, NamesDifferingOnlyInCaseAreOneSite) {
     FormHarness h;
-    typeSite(h.form(), {"MySite", "first.example", "one", "21", "a"});
+    typeSite(h.form(), {"MySite", "first-host", "one", "21", "a"});
     click(h->bbSave);
-    typeSite(h.form(), {"MYSITE", "second.example", "two", "2121", "b"});
+    typeSite(h.form(), {"MYSITE", "second-host", "two", "2121", "b"});
     click(h->bbSave);
 
     EXPECT_EQ(siteList(h.form()), QStringList{"MySite"});
-    EXPECT_EQ(storedValue("mysite", "HostName"), "second.example");
+    EXPECT_EQ(storedValue("mysite", "HostName"), "second-host");
     EXPECT_EQ(storedValue("MySite", "LogIn"), "two");
     typeSiteName(h.form(), "mysite");
-    EXPECT_EQ(h->FTP->Host, "second.example");
+    EXPECT_EQ(h->FTP->Host, "second-host");
     EXPECT_EQ(h->FTP->Port, 2121);
 }
 

@@ -7,7 +7,7 @@
 using Interop = SessionTest;
 
 TEST_F(Interop, LoginSiteCommandAndLogoffAgainstPyftpdlib) {
-    PyftpdlibServer site({.user = "zefrun", .password = "interop-pw"});
+    PyftpdlibServer site({.user = "zefrun", .password = "interop-pw", .tls = {}, .extra = {}});
     const int port = site.port();
     ASSERT_GT(port, 0) << "bench/site_server.py did not start (python3-pyftpdlib missing?)";
     h->SiteName->setEditText("pyftpdlib");
@@ -20,7 +20,7 @@ TEST_F(Interop, LoginSiteCommandAndLogoffAgainstPyftpdlib) {
     ASSERT_EQ(state(), "ONLINE") << h.dialogs().errors().join("; ").toStdString();
     const QStringList login = memo();
     ASSERT_GE(login.size(), 5);
-    EXPECT_EQ(login[0], "220 zefrun.test (glFTPd 2.x Linux+TLS) ready.");
+    EXPECT_EQ(login[0], "220 zefrun-site (glFTPd 2.x Linux+TLS) ready.");
     EXPECT_EQ(login[1], "USER zefrun");
     EXPECT_TRUE(login[2].startsWith("331 "));
     EXPECT_EQ(login[3], "PASS");

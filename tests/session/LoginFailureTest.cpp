@@ -37,7 +37,7 @@ TEST_F(LoginFailure, ConnectFailuresLeaveThePanelsAndShowTheirText) {
         int timeOut = 20000; // generous, so a slow resolver under load is not taken for a time-out
     } cases[] = {
         {"no host set", "", 21, "Null Remote Address."},
-        {"host not found", "nonexistent.invalid", 21, "Null Remote Address."},
+        {"host not found", "no such host", 21, "Null Remote Address."},
         {"connection refused", "127.0.0.1", refusedPort, "Connection Failed."},
         {"port out of range", "127.0.0.1", 65536 + 21, "Connection Failed."},
         {"not set up in time", "127.0.0.1", full.port(), "Connection Timed out.", 300},

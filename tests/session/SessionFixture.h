@@ -67,11 +67,11 @@ class SessionTest : public ::testing::Test, public SessionWindow {};
 
 // What the pane shows of a login to the scripted server with the fixture's settings.
 inline const QStringList kLoginLines = {
-    "220 zefrun.test (glFTPd 2.x Linux+TLS) ready.",
+    "220 zefrun-site (glFTPd 2.x Linux+TLS) ready.",
     "USER admin",
     "331 Password required for admin.",
     "PASS",
-    "230-Welcome to zefrun.test",
+    "230-Welcome to zefrun-site",
     "230- glFTPd scripted for tests",
     "230 User logged in.",
 };

@@ -37,7 +37,7 @@ ScriptedFtpServer::Reply builtInReply(const std::string& line, bool tls) {
     const std::string argument = space == std::string::npos ? std::string() : line.substr(space + 1);
     if (command == "USER") return {"331 Password required for " + argument + ".\r\n"};
     if (command == "PASS")
-        return {"230-Welcome to zefrun.test\r\n230- glFTPd scripted for tests\r\n230 User logged in.\r\n"};
+        return {"230-Welcome to zefrun-site\r\n230- glFTPd scripted for tests\r\n230 User logged in.\r\n"};
     if (command == "SITE") return {"200- " + line + "\r\n200-\r\n200 Command Successful.\r\n"};
     if (command == "NOOP") return {"200 NOOP command successful.\r\n"};
     if (command == "QUIT") return {"221- Goodbye\r\n221\r\n", 0, true};
@@ -49,7 +49,7 @@ ScriptedFtpServer::Reply builtInReply(const std::string& line, bool tls) {
 
 } // namespace
 
-ScriptedFtpServer::ScriptedFtpServer() : greeting_{"220 zefrun.test (glFTPd 2.x Linux+TLS) ready.\r\n"} {
+ScriptedFtpServer::ScriptedFtpServer() : greeting_{"220 zefrun-site (glFTPd 2.x Linux+TLS) ready.\r\n"} {
     if (!server_.listen(QHostAddress::LocalHost, 0))
         throw std::runtime_error("scripted FTP server: " + server_.errorString().toStdString());
     connect(&server_, &QTcpServer::newConnection, this, [this] { accept(); });

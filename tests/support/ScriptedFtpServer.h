@@ -5,7 +5,7 @@
 // driven, so it runs in the test's own thread next to the client under test.
 //
 // Without a script it answers:
-//   greeting  "220 zefrun.test (glFTPd 2.x Linux+TLS) ready."
+//   greeting  "220 zefrun-site (glFTPd 2.x Linux+TLS) ready."
 //   USER x    "331 Password required for x."
 //   PASS      "230-" banner lines, then "230 User logged in."
 //   SITE ...  "200- " and the command, a bare "200-", then "200 Command Successful."

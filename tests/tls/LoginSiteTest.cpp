@@ -15,7 +15,7 @@
 
 namespace {
 
-const char* const kGreeting = "220 zefrun.test (glFTPd 2.x Linux+TLS) ready.\r\n";
+const char* const kGreeting = "220 zefrun-site (glFTPd 2.x Linux+TLS) ready.\r\n";
 
 void storeLogin(TlsWindow& w, const std::string& site, const std::string& login, const std::string& password,
                 int port) {

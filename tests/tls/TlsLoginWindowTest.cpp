@@ -48,11 +48,11 @@ TEST(TlsLoginWindow, FirstLoginAsksAboutTheCertificateAndPinsIt) {
     } cases[] = {
         {"explicit",
          "Explicit",
-         {"220 zefrun.test (glFTPd 2.x Linux+TLS) ready.", "AUTH TLS", "234 AUTH TLS successful.", "PBSZ 0",
+         {"220 zefrun-site (glFTPd 2.x Linux+TLS) ready.", "AUTH TLS", "234 AUTH TLS successful.", "PBSZ 0",
           "200 PBSZ 0 successful", "PROT P", "200 Protection set to Private", "USER bob"}},
         {"implicit",
          "Implicit",
-         {"220 zefrun.test (glFTPd 2.x Linux+TLS) ready.", "PBSZ 0", "200 PBSZ 0 successful", "PROT P",
+         {"220 zefrun-site (glFTPd 2.x Linux+TLS) ready.", "PBSZ 0", "200 PBSZ 0 successful", "PROT P",
           "200 Protection set to Private", "USER bob"}},
     };
     for (const auto& c : cases) {
@@ -73,8 +73,8 @@ TEST(TlsLoginWindow, FirstLoginAsksAboutTheCertificateAndPinsIt) {
         EXPECT_EQ(asked[0].cancel, 1);
         const QSslCertificate& cert = w.identity.certificate;
         for (const QString& part :
-             {QString("\"tls\""), QString("Subject: CN=zefrun.test, O=Zefrun tests"),
-              QString("Issuer: CN=zefrun.test, O=Zefrun tests"),
+             {QString("\"tls\""), QString("Subject: CN=zefrun-site, O=Zefrun tests"),
+              QString("Issuer: CN=zefrun-site, O=Zefrun tests"),
               "Valid from: " + cert.effectiveDate().toUTC().toString("yyyy-MM-dd HH:mm:ss 'UTC'"),
               "Valid until: " + cert.expiryDate().toUTC().toString("yyyy-MM-dd HH:mm:ss 'UTC'"),
               "SHA-256 fingerprint: " + shownFingerprint(cert)})
@@ -144,7 +144,7 @@ TEST(TlsLoginWindow, ChangedCertificateNeedsAnExplicitTrust) {
         TlsWindow w;
         const TestIdentity before = w.identity;
         w.storeSite("tls", "Explicit", pinOf(before.certificate));
-        w.showIdentity(selfSignedIdentity("zefrun.test"));
+        w.showIdentity(selfSignedIdentity("zefrun-site"));
         w.pick("tls");
         if (c.answer >= 0) w.h.dialogs().answerQuestion(c.answer);
         w.click(w.h->bbLogin);
@@ -186,7 +186,7 @@ TEST(TlsLoginWindow, SiteSavedBeforeTlsLogsInPlainAsBefore) {
     w.pick("old");
     w.click(w.h->bbLogin);
     EXPECT_EQ(w.state(), "ONLINE");
-    EXPECT_EQ(w.memo().mid(0, 2), (QStringList{"220 zefrun.test (glFTPd 2.x Linux+TLS) ready.", "USER bob"}));
+    EXPECT_EQ(w.memo().mid(0, 2), (QStringList{"220 zefrun-site (glFTPd 2.x Linux+TLS) ready.", "USER bob"}));
     EXPECT_EQ(w.server.receivedInClear(), (std::vector<std::string>{"USER bob", "PASS secret"}));
     EXPECT_TRUE(w.h.dialogs().shown().empty());
     EXPECT_EQ(TlsWindow::stored("old", "Security"), "<missing>");

@@ -18,7 +18,7 @@ public:
     TlsWindow();
 
     FormHarness h;
-    TestIdentity identity = selfSignedIdentity("zefrun.test");
+    TestIdentity identity = selfSignedIdentity("zefrun-site");
     ScriptedFtpServer server;
 
     // Saves a site at the server; security and pin unset leave those values out.

@@ -28,7 +28,7 @@ TEST(ZefrunRegAdd, StoresEachTypeAsTheRegistryDoes) {
         uint32_t type;
         std::string data;
     } cases[] = {
-        {{"/v", "HostName", "/d", "ftp.example.org"}, REG_SZ, "ftp.example.org\0"s},
+        {{"/v", "HostName", "/d", "site-host"}, REG_SZ, "site-host\0"s},
         {{"/v", "Empty"}, REG_SZ, "\0"s},
         {{"/v", "Accent", "/d", QString::fromUtf8("Café €")}, REG_SZ, "Caf\xe9 \x80\0"s},
         {{"/v", "Path", "/t", "reg_expand_sz", "/d", "%HOME%\\x"}, REG_EXPAND_SZ, "%HOME%\\x\0"s},

@@ -12,10 +12,10 @@ TEST(ZefrunRegSiteSecurity, ExportAndImportKeepTheSecurityAndThePin) {
     TempStore source;
     {
         TRegIniFile sites("Kolvenbra\\SiTES");
-        sites.WriteString("pinned", "HostName", "ftp.example.org");
+        sites.WriteString("pinned", "HostName", "site-host");
         sites.WriteString("pinned", "Security", "Implicit");
         sites.WriteString("pinned", "CertSHA256", pin);
-        sites.WriteString("old", "HostName", "old.example.org");
+        sites.WriteString("old", "HostName", "old-host");
     }
     const RegToolResult exported = runRegTool({"export", "HKCU\\Kolvenbra\\SiTES", "-"});
     ASSERT_EQ(exported.exitCode, 0) << exported.err;

@@ -28,7 +28,7 @@ void put(const std::string& key, const std::string& name, uint32_t type, const s
 // A store holding every kind of value and name the format has to carry.
 void fillStore() {
     const std::string sites = "Kolvenbra\\SiTES\\";
-    put(sites + "Caf\xe9 [main]", "HostName", REG_SZ, "ftp.example.org\0"s);
+    put(sites + "Caf\xe9 [main]", "HostName", REG_SZ, "site-host\0"s);
     put(sites + "Caf\xe9 [main]", "PassWord", REG_SZ, "\x10\0\xff\x81\r\n\x8d\x8f\x90\x9d\"\\\0"s);
     put(sites + "Caf\xe9 [main]", "Port", REG_SZ, "2121\0"s);
     put(sites + "zeta", "", REG_SZ, "default \"quoted\" C:\\path\\\0"s);
@@ -121,7 +121,7 @@ const char kChanges[] = "Windows Registry Editor Version 5.00\n"
                         "[-HKEY_CURRENT_USER\\Kolvenbra\\NeverThere]\n"
                         "\n"
                         "[HKEY_CURRENT_USER\\Kolvenbra\\SiTES\\Caf\xc3\xa9]\n"
-                        "\"HostName\"=\"ftp.caf\xc3\xa9.example\"\n"
+                        "\"HostName\"=\"caf\xc3\xa9-host\"\n"
                         "\"Stale\"=-\n"
                         "\"Missing\"=-\n"
                         "\"PassWord\"=hex(1):41,00,ac,20,00,00,\\\n"
@@ -135,7 +135,7 @@ const char kChanges[] = "Windows Registry Editor Version 5.00\n"
 
 const char kResult[] = "[]\n[Kolvenbra]\n[Kolvenbra\\SiTES]\n"
                        "[Kolvenbra\\SiTES\\Caf\xe9]\n"
-                       "  HostName type 1 = 6674702e636166e92e6578616d706c6500\n"
+                       "  HostName type 1 = 636166e92d686f737400\n"
                        "  PassWord type 1 = 4180000a00\n" // "A€", a zero and a line feed as Windows-1252
                        "  @ type 1 = 64656661756c7420226f6e6522205c00\n"
                        "  Port type 4 = 51080000\n"

@@ -56,7 +56,7 @@ TEST(NMFTPLogin, SendsUserThenPassAndReportsEveryLine) {
         EXPECT_TRUE(s.ftp->Connected());
         EXPECT_EQ(s.connects, 1);
         EXPECT_EQ(s.ftp->ReplyNumber(), 230);
-        EXPECT_EQ(s.ftp->ReplyText(), "230-Welcome to zefrun.test");
+        EXPECT_EQ(s.ftp->ReplyText(), "230-Welcome to zefrun-site");
         EXPECT_FALSE(s.ftp->Busy());
     }
 }
@@ -160,7 +160,7 @@ TEST(NMFTPConnect, FailuresBeforeTheLoginCarryTheirTexts) {
         const char* text;
     } cases[] = {
         {"no host", "", s.server.port(), "Null Remote Address"},
-        {"name that does not resolve", "nonexistent.invalid", s.server.port(), "Null Remote Address"},
+        {"name that cannot be looked up", "no such host", s.server.port(), "Null Remote Address"},
         {"refused", "127.0.0.1", refusedPort, "Connection Failed"},
         {"port 0", "127.0.0.1", 0, "Connection Failed"},
         {"negative port", "127.0.0.1", -21, "Connection Failed"},
@@ -239,9 +239,9 @@ TEST(NMFTPCommand, ShownTextReplacesTheEchoOnly) {
     Session s;
     s.login();
     s.server.on("SITE ADDUSER", {"200 User added.\r\n"});
-    s.ftp->DoCommand("SITE ADDUSER joe pw123 *@1.2.3.4", "SITE ADDUSER joe ***** *@1.2.3.4");
-    EXPECT_EQ(s.statuses, (Lines{"SITE ADDUSER joe ***** *@1.2.3.4", "200 User added.\r\n"}));
-    EXPECT_EQ(s.server.received().back(), "SITE ADDUSER joe pw123 *@1.2.3.4");
+    s.ftp->DoCommand("SITE ADDUSER joe pw123 *@127.0.0.1", "SITE ADDUSER joe ***** *@127.0.0.1");
+    EXPECT_EQ(s.statuses, (Lines{"SITE ADDUSER joe ***** *@127.0.0.1", "200 User added.\r\n"}));
+    EXPECT_EQ(s.server.received().back(), "SITE ADDUSER joe pw123 *@127.0.0.1");
 }
 
 TEST(NMFTPCommand, FailingReplyFiresOnFailureThenRaisesUnlessHandled) {

@@ -19,12 +19,12 @@ inline Lines concat(std::initializer_list<Lines> parts) {
     return all;
 }
 
-inline const Lines kGreeting = {"220 zefrun.test (glFTPd 2.x Linux+TLS) ready.\r\n"};
+inline const Lines kGreeting = {"220 zefrun-site (glFTPd 2.x Linux+TLS) ready.\r\n"};
 inline const Lines kUserPass = {
     "USER bob",
     "331 Password required for bob.\r\n",
     "PASS ",
-    "230-Welcome to zefrun.test\r\n",
+    "230-Welcome to zefrun-site\r\n",
     "230- glFTPd scripted for tests\r\n",
     "230 User logged in.\r\n",
 };

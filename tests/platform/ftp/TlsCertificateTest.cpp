@@ -42,12 +42,12 @@ TEST(TlsCertificate, QuestionCarriesTheErrorsOfTheCertificateShown) {
     } cases[] = {
         {"self-signed for the host", {"127.0.0.1"}, {QSslError::SelfSignedCertificate}},
         {"self-signed for another name",
-         {"ftp.example.test"},
+         {"another-name"},
          {QSslError::SelfSignedCertificate, QSslError::HostNameMismatch}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TlsSession s(TFtpSecurity::Explicit, selfSignedIdentity("zefrun.test", c.names));
+        TlsSession s(TFtpSecurity::Explicit, selfSignedIdentity("zefrun-site", c.names));
         s.ftp->Connect();
         ASSERT_EQ(s.questions.size(), 1u);
         EXPECT_EQ(kindsOf(s.questions[0].errors), c.kinds);
@@ -92,11 +92,11 @@ TEST(TlsCertificate, TrustStoreDecidesForCertificatesItVouchesFor) {
         size_t questions;
     } cases[] = {
         {"issued for the host", {"127.0.0.1"}, 0},
-        {"issued for another name", {"ftp.example.test"}, 1},
+        {"issued for another name", {"another-name"}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TlsSession s(TFtpSecurity::Explicit, issuedIdentity(authority, "zefrun.test", c.names));
+        TlsSession s(TFtpSecurity::Explicit, issuedIdentity(authority, "zefrun-site", c.names));
         s.ftp->Connect();
         EXPECT_TRUE(s.ftp->Connected());
         ASSERT_EQ(s.questions.size(), c.questions);

@@ -23,7 +23,7 @@ Lines codesOf(const Lines& statuses) {
 } // namespace
 
 TEST(TlsInterop, ExplicitLoginSiteCommandAndLogoff) {
-    PyftpdlibServer server({.tls = selfSignedIdentity("zefrun.test")});
+    PyftpdlibServer server({.tls = selfSignedIdentity("zefrun-site")});
     ASSERT_GT(server.port(), 0) << "pyftpdlib's FTPS server did not start";
     TNMFTP ftp;
     ftp.Security = TFtpSecurity::Explicit;

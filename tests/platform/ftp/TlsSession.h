@@ -25,7 +25,7 @@ struct TlsSession : RecordingClient {
     std::vector<CertificateQuestion> questions;
     bool trust = true;
 
-    explicit TlsSession(TFtpSecurity security, TestIdentity shown = selfSignedIdentity("zefrun.test"))
+    explicit TlsSession(TFtpSecurity security, TestIdentity shown = selfSignedIdentity("zefrun-site"))
         : identity(std::move(shown)) {
         server.setTls(identity.certificate, identity.key);
         server.setImplicitTls(security == TFtpSecurity::Implicit);

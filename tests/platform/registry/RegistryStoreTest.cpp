@@ -53,7 +53,7 @@ TEST(RegistryStore, AFileItCannotUseIsReportedByNameAndLeftAsItIs) {
         const char* what;
         void (*make)(const QString& file);
     } cases[] = {
-        {"text", [](const QString& f) { writeFileBytes(f, "HostName=ftp.example.org\n"); }},
+        {"text", [](const QString& f) { writeFileBytes(f, "HostName=site-host\n"); }},
         {"a folder", [](const QString& f) { QDir().mkdir(f); }},
         {"a few bytes", [](const QString& f) { writeFileBytes(f, "SQLite"); }},
         {"a damaged database",

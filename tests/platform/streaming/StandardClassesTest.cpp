@@ -86,7 +86,7 @@ struct TestWindow {
         combo->addItems({"site who", "site nuke 'x' #1", QString(70, 'h')});
         combo->setEditText("typed");
         combo->setMaxVisibleItems(10);
-        edit->setText("ftp.example.org");
+        edit->setText("site-host");
         edit->setMaxLength(10);
         mask->setEchoMode(QLineEdit::Password);
         button->setText("&NEW");

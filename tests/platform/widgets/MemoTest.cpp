@@ -315,7 +315,7 @@ TEST_F(MemoTest, RightClickKeepsTheSelectionAndAsksForTheWindowsMenu) {
     QObject::connect(&memo, &QWidget::customContextMenuRequested, [&](const QPoint& p) { requests << p; });
     memo.Select(0, 1, 1, 2);
     QTest::mouseClick(memo.viewport(), Qt::RightButton, {}, at(1, 3));
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, at(1, 3));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at(1, 3), memo.viewport()->mapToGlobal(at(1, 3)));
     QCoreApplication::sendEvent(memo.viewport(), &menu);
     EXPECT_EQ(memo.SelectedText(), "lpha\nbe");
     EXPECT_EQ(requests, QList<QPoint>({at(1, 3)}));
