@@ -109,7 +109,7 @@ bool TNMFTP::Impl::status(std::string_view text) {
     std::string& line = statusDepth == 0 ? statusText : nested;
     line.assign(text);
     ++statusDepth;
-    if (auto handler = q->OnStatus) RunGuarded([&] { handler(line); });
+    RunGuarded([&] { q->OnStatus(line); });
     if (!alive) return false;
     --statusDepth;
     return true;

@@ -4,6 +4,7 @@
 // window messages keep being processed; events arrive on the GUI thread.
 #include "platform/ftp/FtpSecurity.h"
 #include "platform/system/Exception.h"
+#include "platform/system/SharedHandler.h"
 
 #include <QList>
 #include <QObject>
@@ -74,7 +75,8 @@ public:
     // Events.
     std::function<void()> OnConnect;
     std::function<void()> OnDisconnect;
-    std::function<void(const std::string& status)> OnStatus;
+    // Comes for every line of a reply: held so that a call copies nothing.
+    SharedHandler<void(const std::string& status)> OnStatus;
     std::function<void(int number, const std::string& text)> OnError;
     std::function<void(bool& handled, int transaction)> OnFailure;
     // Asked during the handshake when the server's certificate fails the checks against

@@ -160,22 +160,29 @@ bool HasAnsiControls(std::string_view line, AnsiBytes bytes) {
     constexpr std::size_t kBlock = 16;
     const auto* b = reinterpret_cast<const unsigned char*>(line.data());
     const bool singleByte = bytes == AnsiBytes::SingleByte;
+    // A superset of the controls, in a form the compiler checks a block at a time; the
+    // exact test runs only on a block that may hold one.
+    const auto mayHold = [singleByte](const unsigned char* block) {
+        std::uint8_t maybe = 0;
+        for (std::size_t j = 0; j < kBlock; ++j) {
+            const unsigned char c = block[j];
+            maybe |= std::uint8_t((c < 0x20) | (c == 0x7F) |
+                                  (singleByte & (std::uint8_t(c - 0x81) <= 0x9D - 0x81)));
+        }
+        return maybe != 0;
+    };
     const auto exact = [&](std::size_t from, std::size_t to) {
         return std::any_of(b + from, b + to, [bytes](unsigned char c) { return isControl(c, bytes); });
     };
     std::size_t i = 0;
-    for (; i + kBlock <= line.size(); i += kBlock) {
-        std::uint8_t maybe[kBlock];
-        for (std::size_t j = 0; j < kBlock; ++j) {
-            const unsigned char c = b[i + j];
-            maybe[j] = std::uint8_t((c < 0x20) | (c == 0x7F) |
-                                    (singleByte & (std::uint8_t(c - 0x81) <= 0x9D - 0x81)));
-        }
-        std::uint64_t words[kBlock / 8];
-        std::memcpy(words, maybe, kBlock);
-        if ((words[0] | words[1]) && exact(i, i + kBlock)) return true;
-    }
-    return exact(i, line.size());
+    for (; i + kBlock <= line.size(); i += kBlock)
+        if (mayHold(b + i) && exact(i, i + kBlock)) return true;
+    if (i == line.size()) return false;
+    // The last bytes, padded with blanks, which are no controls.
+    unsigned char tail[kBlock];
+    std::memset(tail, ' ', kBlock);
+    std::memcpy(tail, b + i, line.size() - i);
+    return mayHold(tail) && exact(i, line.size());
 }
 
 std::string AnsiShownText(std::string_view line, std::vector<AnsiRun>* runs, AnsiBytes bytes) {
