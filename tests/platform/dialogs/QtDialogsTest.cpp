@@ -2,6 +2,7 @@
 // The input box and the save-file chooser a user sees: typed into and answered with real
 // key events.
 #include "platform/dialogs/QtDialogs.h"
+#include "LiveDialog.h"
 #include "WaitUntil.h"
 
 #include <QAbstractButton>
@@ -145,28 +146,6 @@ TEST(SaveFileChooser, AnExistingFileIsReplacedOnlyAfterAYes) {
         EXPECT_EQ(chosen, replace ? existing : QString());
     }
 }
-
-namespace {
-
-// Runs a dialog; once it is open and active, as the keys a user types find it, hands it
-// to act, which must end it.
-void whileOpen(const std::function<void()>& run, const std::function<void(QWidget*)>& act) {
-    QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() != nullptr; }));
-        QWidget* box = QApplication::activeModalWidget();
-        ASSERT_TRUE(waitUntil([box] { return QApplication::activeWindow() == box; }));
-        act(box);
-    });
-    run();
-}
-
-QPushButton* buttonOf(QWidget* box, const QString& caption) {
-    for (auto* button : box->findChildren<QPushButton*>())
-        if (button->text() == caption) return button;
-    return nullptr;
-}
-
-} // namespace
 
 TEST(Question, OnlyTheTrustButtonItselfTrusts) {
     const QStringList buttons = {"&Trust", "Cancel"};
