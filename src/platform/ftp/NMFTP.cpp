@@ -43,6 +43,7 @@ TNMFTP::Impl::Impl(TNMFTP* owner) : q(owner), self(owner) {
 }
 
 TNMFTP::Impl::~Impl() {
+    if (gone) *gone = true;
     if (lookupId >= 0) QHostInfo::abortHostLookup(lookupId);
     // Waiters further down the stack find their exchange failed once they resume.
     for (auto& e : wire)
@@ -102,15 +103,22 @@ void TNMFTP::Impl::callOff() {
 
 bool TNMFTP::Impl::status(std::string_view text) {
     if (!q->OnStatus) return true;
-    QPointer<TNMFTP> alive(q);
     // The text goes out in a string kept for the purpose, so a line costs no allocation;
     // a report made while a handler runs (a command sent from it) gets a string of its own.
     std::string nested;
     std::string& line = statusDepth == 0 ? statusText : nested;
     line.assign(text);
     ++statusDepth;
+    // A flag on the stack, not a QPointer: a line costs no reference count.
+    bool destroyed = false;
+    bool* const outer = gone;
+    gone = &destroyed;
     RunGuarded([&] { q->OnStatus(line); });
-    if (!alive) return false;
+    if (destroyed) {
+        if (outer) *outer = true;
+        return false;
+    }
+    gone = outer;
     --statusDepth;
     return true;
 }

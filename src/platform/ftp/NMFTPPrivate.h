@@ -117,6 +117,9 @@ struct TNMFTP::Impl {
     ReplyFramer framer;
     std::string statusText; // the text handed to OnStatus, reused line after line
     int statusDepth = 0;    // OnStatus handlers on the stack
+    // Set by the destructor: the innermost OnStatus call under way learns that its handler
+    // destroyed the client, and tells the one it runs inside.
+    bool* gone = nullptr;
     std::vector<char> chunk = std::vector<char>(ReplyFramer::kMaxLine);
     // Sent and awaiting their reply, oldest first. An exchange whose waiter gave up stays
     // until its reply has been read past.

@@ -452,25 +452,37 @@ TEST(NMFTPOrder, CommandsQueuedDuringAWaitGoOutInOrder) {
 }
 
 TEST(NMFTPLifetime, DestroyingTheClientWhileACommandWaitsIsSafe) {
-    for (bool fromStatus : {false, true}) {
-        SCOPED_TRACE(fromStatus ? "from a status handler" : "from a timer");
+    enum class From { Timer, Status, NestedStatus };
+    for (From from : {From::Timer, From::Status, From::NestedStatus}) {
+        SCOPED_TRACE(from == From::Timer    ? "from a timer"
+                     : from == From::Status ? "from a status handler"
+                                            : "from a status handler inside another one");
         Session s;
         s.login();
-        s.server.on("SITE HANG", {fromStatus ? "200- first\r\n" : ""});
+        s.server.on("SITE HANG", {from == From::Timer ? "" : "200- first\r\n200- second\r\n"});
         auto destroy = [&] { s.ftp.reset(); };
-        if (fromStatus) {
-            s.ftp->OnStatus = [&](const std::string& line) {
-                if (line == "200- first\r\n") destroy();
-            };
-        } else {
+        std::string innerFailure;
+        if (from == From::Timer) {
             s.server.onLine = [&](const std::string& line) {
                 if (line == "SITE HANG") QTimer::singleShot(0, destroy);
+            };
+        } else {
+            // Nested: the first line's handler waits for a command of its own, and the
+            // second line, read meanwhile, destroys the client under both handlers.
+            const std::string last = from == From::Status ? "200- first\r\n" : "200- second\r\n";
+            s.ftp->OnStatus = [&, last](const std::string& line) {
+                if (line == last)
+                    destroy();
+                else if (line == "200- first\r\n")
+                    innerFailure = Session::failureOf([&] { s.ftp->DoCommand("NOOP"); });
             };
         }
         TNMFTP* ftp = s.ftp.get();
         EXPECT_EQ(Session::failureOf([&] { ftp->DoCommand("SITE HANG"); }),
                   "Connection closed while waiting for the reply");
         EXPECT_FALSE(s.ftp);
+        if (from == From::NestedStatus)
+            EXPECT_EQ(innerFailure, "Connection closed while waiting for the reply");
         EXPECT_TRUE(waitUntil([&] { return !s.server.clientConnected(); }));
     }
 }
