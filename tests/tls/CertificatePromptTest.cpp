@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 TEST(CertificatePrompt, OnBothQuestionsOnlyTheTrustButtonTrusts) {
-    const TestIdentity identity = selfSignedIdentity("zefrun.test");
+    const TestIdentity identity = selfSignedIdentity("zefrun-site");
     const std::string shown = StoredFingerprint(identity.certificate);
     const struct {
         const char* title;
