@@ -178,11 +178,13 @@ bool HasAnsiControls(std::string_view line, AnsiBytes bytes) {
     for (; i + kBlock <= line.size(); i += kBlock)
         if (mayHold(b + i) && exact(i, i + kBlock)) return true;
     if (i == line.size()) return false;
-    // The last bytes, padded with blanks, which are no controls.
+    // The last bytes: in a line of a block or more, the block that ends it, read in place;
+    // in a shorter one, a copy padded with blanks, which are no controls.
+    if (line.size() >= kBlock) return mayHold(b + line.size() - kBlock) && exact(i, line.size());
     unsigned char tail[kBlock];
     std::memset(tail, ' ', kBlock);
-    std::memcpy(tail, b + i, line.size() - i);
-    return mayHold(tail) && exact(i, line.size());
+    std::memcpy(tail, b, line.size());
+    return mayHold(tail) && exact(0, line.size());
 }
 
 std::string AnsiShownText(std::string_view line, std::vector<AnsiRun>* runs, AnsiBytes bytes) {

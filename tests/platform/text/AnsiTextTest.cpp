@@ -63,14 +63,18 @@ TEST(AnsiText, ShownTextDropsEscapesAndControlsAndKeepsTheRest) {
 }
 
 TEST(AnsiText, ControlsAreFoundAnywhereInALongLine) {
-    // Lines are looked at in blocks: each control at each place of a line of several blocks,
-    const std::string text(40, 'x');
-    for (const char control : {'\x1b', '\x07', '\x7f', '\x81', '\x9d'})
-        for (std::size_t at = 0; at < text.size(); ++at) {
-            std::string line = text;
-            line[at] = control;
-            EXPECT_TRUE(HasAnsiControls(line)) << int(control) << " at " << at;
-        }
+    // Lines are looked at in blocks: each control at each place of lines shorter than a
+    // block, of one, and of several blocks with a part block at the end,
+    for (const std::size_t length : {5, 16, 23, 40}) {
+        const std::string text(length, 'x');
+        EXPECT_FALSE(HasAnsiControls(text)) << length;
+        for (const char control : {'\x1b', '\x07', '\x7f', '\x81', '\x9d'})
+            for (std::size_t at = 0; at < text.size(); ++at) {
+                std::string line = text;
+                line[at] = control;
+                EXPECT_TRUE(HasAnsiControls(line)) << int(control) << " at " << at << " of " << length;
+            }
+    }
     // and the Windows-1252 text between the unassigned bytes is no control, even in UTF-8.
     std::string punctuation;
     for (int b = 0x80; b <= 0x9f; ++b)
