@@ -3,6 +3,7 @@
 // by tabs), or a JSON array of them. Never a password.
 #include "CliCommands.h"
 #include "CliError.h"
+#include "CliOutput.h"
 #include "CliText.h"
 #include "SiteStore.h"
 #include "persistence/StoreLayout.h"
@@ -79,9 +80,7 @@ QByteArray asJson(const std::vector<SiteSummary>& sites) {
 
 int RunList(const CliOptions& options) {
     const std::vector<SiteSummary> sites = savedSites();
-    const QByteArray out = options.json ? asJson(sites) : asText(sites);
-    if (std::fwrite(out.constData(), 1, size_t(out.size()), stdout) != size_t(out.size()) ||
-        std::fflush(stdout))
-        throw CliError(kExitUsage, "cannot write the standard output");
+    WriteOutput(stdout, options.json ? asJson(sites) : asText(sites));
+    FlushOutput(stdout);
     return kExitOk;
 }
