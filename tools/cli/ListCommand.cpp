@@ -10,6 +10,7 @@
 #include "platform/registry/RegIniFile.h"
 #include "platform/system/Win1252.h"
 #include "profiles/SiteKey.h"
+#include "profiles/SiteLogin.h"
 #include "profiles/SiteSecurity.h"
 
 #include <QJsonArray>
@@ -22,8 +23,6 @@ namespace {
 
 using namespace StoreLayout;
 
-constexpr int kDefaultPort = 21;
-
 // Windows-1252 bytes as stored.
 struct SiteSummary {
     std::string name, host;
@@ -34,7 +33,7 @@ struct SiteSummary {
 // Read as the window reads a site it loads: the port the connection would use.
 SiteSummary summaryOf(TRegIniFile& sites, const std::string& name) {
     const SiteKey site(sites, name);
-    return {name, site.ReadText(kHostName, ""), site.ReadInteger(kPort, kDefaultPort),
+    return {name, site.ReadText(kHostName, ""), site.ReadInteger(kPort, kDefaultSitePort),
             site.ReadText(kLogIn, ""), SecurityName(ReadSecurity(sites, name))};
 }
 
