@@ -103,11 +103,8 @@ void TMemo::setLines(const QStringList& lines) {
     d->store.clear();
     d->forgetLayout();
     for (const QString& line : lines) {
-        if (isWin1252(line)) {
-            d->add(toBytes(line), false);
-        } else {
-            d->add(line.toStdString(), true);
-        }
+        const auto [bytes, utf8] = Impl::encode(line);
+        d->add(bytes, utf8);
     }
     d->appended = false;
     d->restartCount();

@@ -17,6 +17,7 @@
 #include <climits>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -92,6 +93,11 @@ struct TMemo::Impl {
 
     static QString decode(std::string_view bytes, bool utf8) {
         return utf8 ? QString::fromUtf8(bytes.data(), qsizetype(bytes.size())) : fromBytes(bytes);
+    }
+    // Windows-1252 bytes when the text fits them, else UTF-8 (true).
+    static std::pair<std::string, bool> encode(const QString& text) {
+        if (isWin1252(text)) return {toBytes(text), false};
+        return {text.toStdString(), true};
     }
     static AnsiBytes kindOf(const LineStore::Line& line) {
         return line.utf8 ? AnsiBytes::Utf8 : AnsiBytes::SingleByte;
@@ -203,11 +209,8 @@ struct TMemo::Impl {
     }
 
     void addText(const QString& text) {
-        if (isWin1252(text)) {
-            addLines(toBytes(text), false);
-        } else {
-            addLines(text.toStdString(), true);
-        }
+        const auto [bytes, utf8] = encode(text);
+        addLines(bytes, utf8);
     }
 
     // Keeps kMaxLines - 1 lines below the notice line.
