@@ -149,6 +149,7 @@ struct TMemo::Impl {
     bool isNotice(int index) const { return index == 0 && notice(); }
     LineStore::Line stored(int index) const { return store.at(size_t(index - notice())); }
     int indexOf(std::uint64_t id) const { return int(id - store.firstId()) + notice(); }
+    std::uint64_t idOf(int index) const { return store.firstId() + std::uint64_t(index - notice()); }
     QString noticeText() const { return QString("[%1 earlier lines dropped]").arg(store.firstId()); }
 
     QString raw(int index) const {
