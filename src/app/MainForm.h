@@ -6,7 +6,6 @@
 #include "platform/system/RunGuarded.h"
 
 #include <QMainWindow>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>

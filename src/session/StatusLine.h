@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How one status text of the FTP client becomes a line of the output pane.
-#include <string>
 #include <string_view>
 
 // The text without leading and trailing blanks and control characters (a reply line
