@@ -7,8 +7,9 @@
 #include <gtest/gtest.h>
 
 ProgramResult runProgram(const QString& program, const QStringList& args, const QByteArray& input,
-                         int timeoutMs) {
+                         int timeoutMs, const QProcessEnvironment& env) {
     QProcess process;
+    process.setProcessEnvironment(env);
     process.start(program, args);
     const std::string shown = (program + ' ' + args.join(' ')).toStdString();
     if (!process.waitForStarted()) {

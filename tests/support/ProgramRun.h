@@ -4,6 +4,7 @@
 // collecting both outputs. Events keep being processed while it runs, so a server of the
 // test in this thread can answer it.
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <string>
@@ -15,4 +16,5 @@ struct ProgramResult {
 };
 
 ProgramResult runProgram(const QString& program, const QStringList& args, const QByteArray& input = {},
-                         int timeoutMs = 60000);
+                         int timeoutMs = 60000,
+                         const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
