@@ -80,6 +80,18 @@ void applySgr(std::string_view params, AnsiStyle& style) {
     }
 }
 
+bool inRange(char c, unsigned char low, unsigned char high) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    return b >= low && b <= high;
+}
+
+// The index of the first byte from i on that lies outside low..high.
+std::size_t skipRange(std::string_view line, std::size_t i, unsigned char low, unsigned char high) {
+    while (i < line.size() && inRange(line[i], low, high))
+        ++i;
+    return i;
+}
+
 // Walks one escape sequence starting at line[at] == ESC; returns the index after it.
 // An SGR sequence changes style. A sequence cut off by the line's end runs to the end.
 std::size_t skipEscape(std::string_view line, std::size_t at, AnsiStyle& style) {
@@ -88,13 +100,10 @@ std::size_t skipEscape(std::string_view line, std::size_t at, AnsiStyle& style) 
     const unsigned char kind = static_cast<unsigned char>(line[i++]);
     if (kind == '[') {
         const std::size_t params = i;
-        while (i < line.size() && static_cast<unsigned char>(line[i]) >= 0x20 &&
-               static_cast<unsigned char>(line[i]) <= 0x3F)
-            ++i;
+        i = skipRange(line, i, 0x20, 0x3F);
         if (i == line.size()) return i;
-        const unsigned char final = static_cast<unsigned char>(line[i]);
-        if (final < 0x40 || final > 0x7E) return i; // broken off; the byte is read anew
-        if (final == 'm') applySgr(line.substr(params, i - params), style);
+        if (!inRange(line[i], 0x40, 0x7E)) return i; // broken off; the byte is read anew
+        if (line[i] == 'm') applySgr(line.substr(params, i - params), style);
         return i + 1;
     }
     if (kind == ']' || kind == 'P' || kind == 'X' || kind == '^' || kind == '_') {
@@ -107,13 +116,8 @@ std::size_t skipEscape(std::string_view line, std::size_t at, AnsiStyle& style) 
         return i;
     }
     // ESC, intermediates 0x20..0x2F, one final byte.
-    --i;
-    while (i < line.size() && static_cast<unsigned char>(line[i]) >= 0x20 &&
-           static_cast<unsigned char>(line[i]) <= 0x2F)
-        ++i;
-    if (i < line.size() && static_cast<unsigned char>(line[i]) >= 0x30 &&
-        static_cast<unsigned char>(line[i]) <= 0x7E)
-        ++i;
+    i = skipRange(line, i - 1, 0x20, 0x2F);
+    if (i < line.size() && inRange(line[i], 0x30, 0x7E)) ++i;
     return i;
 }
 

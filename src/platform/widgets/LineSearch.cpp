@@ -76,10 +76,7 @@ template <class Found> void LineSearch::forEach(const LineStore::Line& line, Fou
         shown_ = AnsiShownText(line.bytes);
         text = shown_;
     }
-    if (!matchCase_) {
-        foldInto(text, folded_);
-        text = folded_;
-    }
+    text = searchable(text);
     for (std::size_t at = text.find(bytes_); at != std::string_view::npos;
          at = text.find(bytes_, at + bytes_.size()))
         found(int(at));

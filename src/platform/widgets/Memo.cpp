@@ -103,11 +103,8 @@ void TMemo::setLines(const QStringList& lines) {
     d->store.clear();
     d->forgetLayout();
     for (const QString& line : lines) {
-        if (isWin1252(line)) {
-            d->add(toBytes(line), false);
-        } else {
-            d->add(line.toStdString(), true);
-        }
+        const auto [bytes, utf8] = Impl::encode(line);
+        d->add(bytes, utf8);
     }
     d->appended = false;
     d->restartCount();
@@ -266,24 +263,25 @@ void TMemo::paintEvent(QPaintEvent* event) {
         auto band = [&](int start, int stop) {
             return QRectF(left + m.x(text, start), top, m.x(text, stop) - m.x(text, start), lineHeight);
         };
-        for (const StyledRun& run : line.runs) {
-            const int start = std::max(run.begin, c0), stop = std::min(run.begin + run.length, c1);
-            if (start >= stop) continue;
-            const AnsiPens pens = AnsiStylePens(run.style, d->fontColor, d->color);
+        // The part of each run within columns c0..c1, with the run's pens.
+        auto eachRun = [&](auto draw) {
+            for (const StyledRun& run : line.runs) {
+                const int start = std::max(run.begin, c0), stop = std::min(run.begin + run.length, c1);
+                if (start < stop) draw(run, start, stop, AnsiStylePens(run.style, d->fontColor, d->color));
+            }
+        };
+        eachRun([&](const StyledRun&, int start, int stop, const AnsiPens& pens) {
             if (pens.background.isValid()) painter.fillRect(band(start, stop), pens.background);
-        }
+        });
         for (int column : d->matchesIn(index))
             if (column < c1 && column + needle > c0)
                 painter.fillRect(band(column, column + needle), kMatchColor);
-        for (const StyledRun& run : line.runs) {
-            const int start = std::max(run.begin, c0), stop = std::min(run.begin + run.length, c1);
-            if (start >= stop) continue;
-            const AnsiPens pens = AnsiStylePens(run.style, d->fontColor, d->color);
+        eachRun([&](const StyledRun& run, int start, int stop, const AnsiPens& pens) {
             const bool bold = run.style.bold && run.style.foreground.kind != AnsiColor::Indexed;
             painter.setFont(bold ? d->boldFont : d->renderFont);
             painter.setPen(pens.foreground);
             painter.drawText(QPointF(left + m.x(text, start), baseline), text.mid(start, stop - start));
-        }
+        });
 
         if (from == to || index < from.line || index > to.line) continue;
         const int start = index == from.line ? from.column : 0;

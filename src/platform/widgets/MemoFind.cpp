@@ -155,7 +155,7 @@ bool TMemo::findFrom(int line, int column, bool backwards) {
         const int length = d->search.needleLength();
         d->anchor = *found;
         d->cursor = {found->line, found->column + length};
-        d->match = {{d->store.firstId() + std::uint64_t(found->line - d->notice()), found->column}};
+        d->match = {{d->idOf(found->line), found->column}};
         scrollIntoView(found->line, found->column, found->column + length);
     }
     d->restartCount();

@@ -17,6 +17,7 @@
 #include <climits>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -93,6 +94,11 @@ struct TMemo::Impl {
     static QString decode(std::string_view bytes, bool utf8) {
         return utf8 ? QString::fromUtf8(bytes.data(), qsizetype(bytes.size())) : fromBytes(bytes);
     }
+    // Windows-1252 bytes when the text fits them, else UTF-8 (true).
+    static std::pair<std::string, bool> encode(const QString& text) {
+        if (isWin1252(text)) return {toBytes(text), false};
+        return {text.toStdString(), true};
+    }
     static AnsiBytes kindOf(const LineStore::Line& line) {
         return line.utf8 ? AnsiBytes::Utf8 : AnsiBytes::SingleByte;
     }
@@ -143,6 +149,7 @@ struct TMemo::Impl {
     bool isNotice(int index) const { return index == 0 && notice(); }
     LineStore::Line stored(int index) const { return store.at(size_t(index - notice())); }
     int indexOf(std::uint64_t id) const { return int(id - store.firstId()) + notice(); }
+    std::uint64_t idOf(int index) const { return store.firstId() + std::uint64_t(index - notice()); }
     QString noticeText() const { return QString("[%1 earlier lines dropped]").arg(store.firstId()); }
 
     QString raw(int index) const {
@@ -203,11 +210,8 @@ struct TMemo::Impl {
     }
 
     void addText(const QString& text) {
-        if (isWin1252(text)) {
-            addLines(toBytes(text), false);
-        } else {
-            addLines(text.toStdString(), true);
-        }
+        const auto [bytes, utf8] = encode(text);
+        addLines(bytes, utf8);
     }
 
     // Keeps kMaxLines - 1 lines below the notice line.
