@@ -23,8 +23,12 @@ QString ShownFingerprint(const std::string& stored) {
     return pairs.join(':');
 }
 
+std::string TypedFingerprint(const std::string& typed) {
+    return QByteArray::fromStdString(typed).toUpper().replace(":", "").toStdString();
+}
+
 bool SameFingerprint(const std::string& pinned, const std::string& shown) {
-    return QByteArray::fromStdString(pinned).toUpper().replace(":", "") == QByteArray::fromStdString(shown);
+    return TypedFingerprint(pinned) == shown;
 }
 
 bool TrustWithPin(TRegIniFile& sites, const std::string& siteName, const QSslCertificate& certificate,

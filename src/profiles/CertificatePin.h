@@ -40,5 +40,7 @@ bool TrustWithPin(TRegIniFile& sites, const std::string& siteName, const QSslCer
 // The fingerprint as stored, and as shown (pairs of digits joined by ':').
 std::string StoredFingerprint(const QSslCertificate& certificate);
 QString ShownFingerprint(const std::string& stored);
-// A pin typed in by hand may come in lower case or with the colons it is shown with.
+// A fingerprint typed in by hand, in lower case or with the colons it is shown with, as stored.
+std::string TypedFingerprint(const std::string& typed);
+// The pin, read as typed, is the certificate's fingerprint as stored.
 bool SameFingerprint(const std::string& pinned, const std::string& shown);

@@ -9,10 +9,6 @@
 #include "profiles/SiteKey.h"
 #include "profiles/SiteSecurity.h"
 
-namespace {
-constexpr int kDefaultPort = 21;
-} // namespace
-
 bool LoadSiteIntoClient(TNMFTP& ftp, const TDiamond& cipher, const std::string& siteName, SitesAccess sites,
                         PinQuestion ask) {
     using namespace StoreLayout;
@@ -24,7 +20,7 @@ bool LoadSiteIntoClient(TNMFTP& ftp, const TDiamond& cipher, const std::string& 
     };
     const SiteKey site(sites(), siteName);
     ftp.Host = site.ReadText(kHostName, "");
-    ftp.Port = site.ReadInteger(kPort, kDefaultPort);
+    ftp.Port = site.ReadInteger(kPort, kDefaultSitePort);
     ftp.UserID = site.ReadText(kLogIn, "");
     const std::string stored = site.ReadText(kPassWord, "");
     ftp.Password = cipher.DecipherString(stored);

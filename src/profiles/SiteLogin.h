@@ -12,6 +12,9 @@ class TDiamond;
 class TNMFTP;
 class TRegIniFile;
 
+// The port of a site saved without one.
+inline constexpr int kDefaultSitePort = 21;
+
 // The sites key; reached again when the client asks about a certificate.
 using SitesAccess = std::function<TRegIniFile&()>;
 

@@ -22,8 +22,6 @@ namespace {
 
 using namespace StoreLayout;
 
-const char* const kDefaultPort = "21";
-
 std::string textOf(const QLineEdit* field) {
     return toBytes(field->text());
 }
@@ -37,7 +35,7 @@ void setSiteNameText(QComboBox* siteName, const QString& text) {
 // The four fields from the stored values, each read afresh.
 void fillSiteFields(TfrmMain& form, const SiteKey& site) {
     form.Hostname->setText(fromBytes(site.ReadText(kHostName, "")));
-    form.Port->setText(fromBytes(site.ReadText(kPort, kDefaultPort)));
+    form.Port->setText(fromBytes(site.ReadText(kPort, std::to_string(kDefaultSitePort))));
     form.LoginName->setText(fromBytes(site.ReadText(kLogIn, "")));
     form.Password->setText(fromBytes(form.SAP.DecipherString(site.ReadText(kPassWord, ""))));
 }

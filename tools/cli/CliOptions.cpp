@@ -3,6 +3,7 @@
 
 #include "CliError.h"
 #include "CliText.h"
+#include "profiles/CertificatePin.h"
 
 #include <algorithm>
 #include <charconv>
@@ -41,9 +42,7 @@ int timeoutSeconds(const std::string& text) {
 
 // As the window shows it (pairs joined by ':') or as stored; either case.
 std::string fingerprint(const std::string& text) {
-    std::string digits;
-    for (char c : text)
-        if (c != ':') digits += char(std::toupper(static_cast<unsigned char>(c)));
+    const std::string digits = TypedFingerprint(text);
     const bool hex = std::all_of(digits.begin(), digits.end(), [](char c) { return std::isxdigit(c); });
     if (digits.size() != kFingerprintDigits || !hex)
         usageError("--trust-fingerprint needs the certificate's SHA-256 fingerprint, 64 hexadecimal digits, "

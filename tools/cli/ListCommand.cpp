@@ -3,12 +3,14 @@
 // by tabs), or a JSON array of them. Never a password.
 #include "CliCommands.h"
 #include "CliError.h"
+#include "CliOutput.h"
 #include "CliText.h"
 #include "SiteStore.h"
 #include "persistence/StoreLayout.h"
 #include "platform/registry/RegIniFile.h"
 #include "platform/system/Win1252.h"
 #include "profiles/SiteKey.h"
+#include "profiles/SiteLogin.h"
 #include "profiles/SiteSecurity.h"
 
 #include <QJsonArray>
@@ -21,8 +23,6 @@ namespace {
 
 using namespace StoreLayout;
 
-constexpr int kDefaultPort = 21;
-
 // Windows-1252 bytes as stored.
 struct SiteSummary {
     std::string name, host;
@@ -33,7 +33,7 @@ struct SiteSummary {
 // Read as the window reads a site it loads: the port the connection would use.
 SiteSummary summaryOf(TRegIniFile& sites, const std::string& name) {
     const SiteKey site(sites, name);
-    return {name, site.ReadText(kHostName, ""), site.ReadInteger(kPort, kDefaultPort),
+    return {name, site.ReadText(kHostName, ""), site.ReadInteger(kPort, kDefaultSitePort),
             site.ReadText(kLogIn, ""), SecurityName(ReadSecurity(sites, name))};
 }
 
@@ -79,9 +79,7 @@ QByteArray asJson(const std::vector<SiteSummary>& sites) {
 
 int RunList(const CliOptions& options) {
     const std::vector<SiteSummary> sites = savedSites();
-    const QByteArray out = options.json ? asJson(sites) : asText(sites);
-    if (std::fwrite(out.constData(), 1, size_t(out.size()), stdout) != size_t(out.size()) ||
-        std::fflush(stdout))
-        throw CliError(kExitUsage, "cannot write the standard output");
+    WriteOutput(stdout, options.json ? asJson(sites) : asText(sites));
+    FlushOutput(stdout);
     return kExitOk;
 }

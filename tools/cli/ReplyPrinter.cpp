@@ -1,21 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ReplyPrinter.h"
 
-#include "CliError.h"
+#include "CliOutput.h"
 #include "platform/system/Win1252.h"
 #include "platform/text/AnsiText.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-
-namespace {
-
-void write(std::FILE* out, const QByteArray& bytes) {
-    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out) != size_t(bytes.size()))
-        throw CliError(kExitUsage, "cannot write the standard output");
-}
-
-} // namespace
 
 std::string WithoutLineEnd(const std::string& status) {
     const size_t end = status.find_last_not_of("\r\n");
@@ -40,14 +31,14 @@ void ReplyPrinter::Line(const std::string& status) {
         lines_.append(text(status));
         return;
     }
-    write(out_, text(status).toUtf8() + '\n');
+    WriteOutput(out_, text(status).toUtf8() + '\n');
 }
 
 void ReplyPrinter::End(int code) {
     if (json_) {
         const QJsonObject object{{"command", fromBytes(command_)}, {"code", code}, {"lines", lines_}};
-        write(out_, QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n');
+        WriteOutput(out_, QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n');
     }
     // A script reading the output as it comes sees each reply once it is complete.
-    if (std::fflush(out_) != 0) throw CliError(kExitUsage, "cannot write the standard output");
+    FlushOutput(out_);
 }

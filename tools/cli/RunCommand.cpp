@@ -3,6 +3,7 @@
 // prints its reply, and logs off with QUIT.
 #include "CliCommands.h"
 #include "CliError.h"
+#include "CliOutput.h"
 #include "CliText.h"
 #include "CommandInput.h"
 #include "ReplyPrinter.h"
@@ -23,10 +24,6 @@
 namespace {
 
 constexpr int kSetUpTimeOut = 20000;
-
-void printError(const std::string& line) {
-    std::fprintf(stderr, "zefrun-cli: %s\n", line.c_str());
-}
 
 // The certificate question, answered without a prompt: only the fingerprint given with
 // --trust-fingerprint is trusted. The one refused is kept for the error line.
@@ -154,7 +151,7 @@ private:
         const int code = ftp_.ReplyNumber();
         printer_.End(code);
         const bool done = code >= 100 && code <= 399;
-        if (!done) printError(site() + ": " + ShownText(shown) + ": " + ShownText(ftp_.ReplyText()));
+        if (!done) PrintErrorLine(site() + ": " + ShownText(shown) + ": " + ShownText(ftp_.ReplyText()));
         return done;
     }
 

@@ -3,6 +3,7 @@
 // window's store, cipher, FTP client and certificate pins, and no window.
 #include "CliCommands.h"
 #include "CliError.h"
+#include "CliOutput.h"
 #include "app/Version.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/system/Exception.h"
@@ -13,7 +14,7 @@
 namespace {
 
 int fail(const std::string& message, int code) {
-    std::fprintf(stderr, "zefrun-cli: %s\n", message.c_str());
+    PrintErrorLine(message);
     return code;
 }
 
@@ -39,8 +40,7 @@ int main(int argc, char** argv) {
     // The event loop of the sockets; no display is needed or opened.
     QCoreApplication app(argc, argv);
     RegistryStore::SetWaitNotice([](const std::string& file) {
-        std::fprintf(stderr, "zefrun-cli: waiting for %s, which another program is writing to\n",
-                     file.c_str());
+        PrintErrorLine("waiting for " + file + ", which another program is writing to");
     });
     try {
         return run(ParseCliArguments(std::vector<std::string>(argv + 1, argv + argc)));

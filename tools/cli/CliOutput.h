@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What zefrun-cli writes: its output, and the error lines on standard error.
+#include <QByteArray>
+#include <cstdio>
+#include <string>
+
+// Raise CliError (usage) when the output cannot take the bytes.
+void WriteOutput(std::FILE* out, const QByteArray& bytes);
+void FlushOutput(std::FILE* out);
+// One line "zefrun-cli: ..." on standard error.
+void PrintErrorLine(const std::string& line);
