@@ -1,23 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The installed program's command line: run as a process where no display exists, so an
 // answer that built the application object or opened the store would show.
+#include "ProgramRun.h"
 #include "app/Version.h"
 
 #include <QDir>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
-struct ProgramRun {
-    int exitCode = -1;
-    QString out, err;
-};
-
 // A fresh home with no display: an X11 platform that would have to connect, and a store
 // path that must stay absent.
-ProgramRun runWithoutDisplay(const QString& program, const QStringList& args, const QTemporaryDir& home) {
+ProgramResult runWithoutDisplay(const QString& program, const QStringList& args, const QTemporaryDir& home) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"})
         env.remove(name);
@@ -25,16 +22,7 @@ ProgramRun runWithoutDisplay(const QString& program, const QStringList& args, co
     env.insert("HOME", home.path());
     env.insert("XDG_CONFIG_HOME", home.filePath("config"));
     env.insert("ZEFRUN_REGISTRY", home.filePath("registry.db"));
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(program, args);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return runProgram(program, args, {}, 60000, env);
 }
 
 } // namespace
@@ -53,11 +41,10 @@ TEST(CommandLine, AnswersVersionAndHelpOnStandardOutputWithoutWindowOrStore) {
     };
     for (const auto& c : cases) {
         QTemporaryDir home;
-        const ProgramRun run = runWithoutDisplay(c.program, c.args, home);
-        EXPECT_EQ(run.exitCode, 0) << c.program << " " << c.args.join(' ').toStdString() << ": "
-                                   << run.err.toStdString();
-        EXPECT_EQ(run.out.section('\n', 0, 0), c.firstLine);
-        EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+        const ProgramResult run = runWithoutDisplay(c.program, c.args, home);
+        EXPECT_EQ(run.exitCode, 0) << c.program << " " << c.args.join(' ').toStdString() << ": " << run.err;
+        EXPECT_EQ(QString::fromStdString(run.out).section('\n', 0, 0), c.firstLine);
+        EXPECT_TRUE(run.err.empty()) << run.err;
         EXPECT_TRUE(QDir(home.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
             << c.args.join(' ').toStdString() << " left files in the home";
     }
@@ -70,10 +57,10 @@ TEST(CommandLine, RefusesAnyOtherArgumentWithUsageOnStandardError) {
     };
     for (const auto& args : cases) {
         QTemporaryDir home;
-        const ProgramRun run = runWithoutDisplay(ZEFRUN_BINARY, args, home);
+        const ProgramResult run = runWithoutDisplay(ZEFRUN_BINARY, args, home);
         EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
-        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
-        EXPECT_TRUE(run.err.contains("Usage: zefrun [--help | --version]")) << run.err.toStdString();
+        EXPECT_TRUE(run.out.empty()) << run.out;
+        EXPECT_NE(run.err.find("Usage: zefrun [--help | --version]"), std::string::npos) << run.err;
         EXPECT_TRUE(QDir(home.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     }
 }

@@ -5,7 +5,6 @@
 #include "platform/registry/RegIniFile.h"
 #include "profiles/ProfileKey.h"
 
-#include <QCryptographicHash>
 #include <algorithm>
 
 namespace {
@@ -63,16 +62,4 @@ Lines concat(std::initializer_list<Lines> parts) {
     for (const Lines& part : parts)
         all.insert(all.end(), part.begin(), part.end());
     return all;
-}
-
-std::string storedFingerprint(const QSslCertificate& certificate) {
-    return certificate.digest(QCryptographicHash::Sha256).toHex().toUpper().toStdString();
-}
-
-std::string shownFingerprint(const QSslCertificate& certificate) {
-    const std::string hex = storedFingerprint(certificate);
-    std::string shown;
-    for (size_t i = 0; i < hex.size(); i += 2)
-        shown += (i ? ":" : "") + hex.substr(i, 2);
-    return shown;
 }

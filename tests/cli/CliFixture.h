@@ -6,7 +6,6 @@
 #include "ScriptedFtpServer.h"
 #include "TempStore.h"
 
-#include <QSslCertificate>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <optional>
@@ -44,7 +43,3 @@ using Lines = std::vector<std::string>;
 // The lines of a program's output.
 Lines linesOf(const std::string& output);
 Lines concat(std::initializer_list<Lines> parts);
-// A certificate's SHA-256 fingerprint as stored (64 upper-case digits) and as shown
-// (pairs joined by ':'), written out here so the tests do not take the program's word.
-std::string storedFingerprint(const QSslCertificate& certificate);
-std::string shownFingerprint(const QSslCertificate& certificate);

@@ -4,6 +4,7 @@
 // a wrong password, a time-out, JSON, and an FTPS site with its pin.
 #include "CliFixture.h"
 #include "PyftpdlibServer.h"
+#include "TestCertificates.h"
 #include "WaitUntil.h"
 
 #include <QJsonArray>

@@ -38,10 +38,7 @@ TEST_F(CliStore, ReadsWhileAnotherProgramWritesAndPinsOnceItIsDone) {
     run.start(ZEFRUN_CLI_BINARY, {"run", "secure", "SITE WHO", "--trust-fingerprint",
                                   QString::fromStdString(storedFingerprint(identity.certificate))});
     QByteArray err;
-    const bool waiting = waitUntil([&] {
-        err += run.readAllStandardError();
-        return err.contains("waiting for");
-    });
+    const bool waiting = waitForStandardError(run, "waiting for", err);
     releaseWriteLock();
     ASSERT_TRUE(waiting) << err.toStdString();
     ASSERT_TRUE(waitUntil([&] { return run.state() == QProcess::NotRunning; }, 60000));

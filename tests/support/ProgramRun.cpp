@@ -3,12 +3,12 @@
 
 #include "WaitUntil.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
 
 ProgramResult runProgram(const QString& program, const QStringList& args, const QByteArray& input,
-                         int timeoutMs) {
+                         int timeoutMs, const QProcessEnvironment& env) {
     QProcess process;
+    process.setProcessEnvironment(env);
     process.start(program, args);
     const std::string shown = (program + ' ' + args.join(' ')).toStdString();
     if (!process.waitForStarted()) {
@@ -28,4 +28,11 @@ ProgramResult runProgram(const QString& program, const QStringList& args, const 
     result.out = process.readAllStandardOutput().toStdString();
     result.err = process.readAllStandardError().toStdString();
     return result;
+}
+
+bool waitForStandardError(QProcess& process, const QByteArray& text, QByteArray& err) {
+    return waitUntil([&] {
+        err += process.readAllStandardError();
+        return err.contains(text);
+    });
 }

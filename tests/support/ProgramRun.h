@@ -4,6 +4,8 @@
 // collecting both outputs. Events keep being processed while it runs, so a server of the
 // test in this thread can answer it.
 #include <QByteArray>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <string>
@@ -15,4 +17,9 @@ struct ProgramResult {
 };
 
 ProgramResult runProgram(const QString& program, const QStringList& args, const QByteArray& input = {},
-                         int timeoutMs = 60000);
+                         int timeoutMs = 60000,
+                         const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
+
+// Waits, processing events, until a running child's standard error holds text, gathering
+// what it wrote there into err. False when it did not come in time.
+bool waitForStandardError(QProcess& process, const QByteArray& text, QByteArray& err);

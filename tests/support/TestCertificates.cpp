@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestCertificates.h"
 
+#include <QCryptographicHash>
 #include <QHostAddress>
 #include <functional>
 #include <memory>
@@ -130,4 +131,16 @@ TestIdentity authorityIdentity(const QString& commonName) {
 TestIdentity issuedIdentity(const TestIdentity& authority, const QString& commonName,
                             const QStringList& names) {
     return makeIdentity(commonName, names, false, &authority);
+}
+
+std::string storedFingerprint(const QSslCertificate& certificate) {
+    return certificate.digest(QCryptographicHash::Sha256).toHex().toUpper().toStdString();
+}
+
+std::string shownFingerprint(const QSslCertificate& certificate) {
+    const std::string hex = storedFingerprint(certificate);
+    std::string shown;
+    for (size_t i = 0; i < hex.size(); i += 2)
+        shown += (i ? ":" : "") + hex.substr(i, 2);
+    return shown;
 }

@@ -7,6 +7,7 @@
 #include <QSslKey>
 #include <QString>
 #include <QStringList>
+#include <string>
 
 struct TestIdentity {
     QSslCertificate certificate;
@@ -21,3 +22,8 @@ TestIdentity authorityIdentity(const QString& commonName);
 // A server certificate issued by authority.
 TestIdentity issuedIdentity(const TestIdentity& authority, const QString& commonName,
                             const QStringList& names);
+
+// A certificate's SHA-256 fingerprint as stored (64 upper-case digits) and as shown
+// (pairs joined by ':'), written out here so the tests do not take the program's word.
+std::string storedFingerprint(const QSslCertificate& certificate);
+std::string shownFingerprint(const QSslCertificate& certificate);

@@ -6,7 +6,6 @@
 #include "platform/registry/RegIniFile.h"
 
 #include <QComboBox>
-#include <QCryptographicHash>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -71,9 +70,7 @@ TEST(LoginSite, AnotherSiteChosenWhileTheGreetingWaitsGetsNothingOfTheLogin) {
             if (tls) {
                 ASSERT_EQ(w.h.dialogs().shown().size(), 1u);
                 EXPECT_TRUE(w.h.dialogs().shown()[0].text.contains("\"A\""));
-                const std::string pin =
-                    w.identity.certificate.digest(QCryptographicHash::Sha256).toHex().toUpper().toStdString();
-                EXPECT_EQ(TlsWindow::stored("A", "CertSHA256"), pin);
+                EXPECT_EQ(TlsWindow::stored("A", "CertSHA256"), storedFingerprint(w.identity.certificate));
                 EXPECT_EQ(TlsWindow::stored("B", "CertSHA256"), "<missing>");
             }
 

@@ -5,17 +5,12 @@
 #include "platform/ftp/NMFTP.h"
 #include "platform/registry/RegIniFile.h"
 
-#include <QCryptographicHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string pinOf(const QSslCertificate& certificate) {
-    return certificate.digest(QCryptographicHash::Sha256).toHex().toUpper().toStdString();
-}
 
 std::vector<ShownDialog> questions(FormHarness& h) {
     std::vector<ShownDialog> found;
@@ -77,10 +72,10 @@ TEST(TlsLoginWindow, FirstLoginAsksAboutTheCertificateAndPinsIt) {
               QString("Issuer: CN=zefrun-site, O=Zefrun tests"),
               "Valid from: " + cert.effectiveDate().toUTC().toString("yyyy-MM-dd HH:mm:ss 'UTC'"),
               "Valid until: " + cert.expiryDate().toUTC().toString("yyyy-MM-dd HH:mm:ss 'UTC'"),
-              "SHA-256 fingerprint: " + shownFingerprint(cert)})
+              "SHA-256 fingerprint: " + QString::fromStdString(shownFingerprint(cert))})
             EXPECT_TRUE(asked[0].text.contains(part)) << part.toStdString() << "\n"
                                                       << asked[0].text.toStdString();
-        EXPECT_EQ(TlsWindow::stored("tls", "CertSHA256"), pinOf(cert));
+        EXPECT_EQ(TlsWindow::stored("tls", "CertSHA256"), storedFingerprint(cert));
 
         // The next login compares silently.
         w.click(w.h->bbLogoff);
@@ -119,7 +114,7 @@ TEST(TlsLoginWindow, PinnedCertificatePassesSilently) {
     for (const auto& f : forms) {
         SCOPED_TRACE(f.name);
         TlsWindow w;
-        const std::string pin = f.form(pinOf(w.identity.certificate));
+        const std::string pin = f.form(storedFingerprint(w.identity.certificate));
         w.storeSite("tls", "Explicit", pin);
         w.pick("tls");
         w.click(w.h->bbLogin);
@@ -143,7 +138,7 @@ TEST(TlsLoginWindow, ChangedCertificateNeedsAnExplicitTrust) {
         SCOPED_TRACE(c.name);
         TlsWindow w;
         const TestIdentity before = w.identity;
-        w.storeSite("tls", "Explicit", pinOf(before.certificate));
+        w.storeSite("tls", "Explicit", storedFingerprint(before.certificate));
         w.showIdentity(selfSignedIdentity("zefrun-site"));
         w.pick("tls");
         if (c.answer >= 0) w.h.dialogs().answerQuestion(c.answer);
@@ -154,15 +149,15 @@ TEST(TlsLoginWindow, ChangedCertificateNeedsAnExplicitTrust) {
         EXPECT_EQ(asked[0].title, "Certificate changed");
         EXPECT_EQ(asked[0].buttons, (QStringList{"&Trust the new certificate", "Cancel"}));
         EXPECT_EQ(asked[0].cancel, 1);
-        EXPECT_TRUE(
-            asked[0].text.contains("Trusted SHA-256 fingerprint: " + shownFingerprint(before.certificate)));
-        EXPECT_TRUE(
-            asked[0].text.contains("Shown SHA-256 fingerprint: " + shownFingerprint(w.identity.certificate)));
+        EXPECT_TRUE(asked[0].text.contains("Trusted SHA-256 fingerprint: " +
+                                           QString::fromStdString(shownFingerprint(before.certificate))));
+        EXPECT_TRUE(asked[0].text.contains("Shown SHA-256 fingerprint: " +
+                                           QString::fromStdString(shownFingerprint(w.identity.certificate))));
 
         EXPECT_EQ(w.state() == "ONLINE", c.online);
         EXPECT_EQ(w.server.hasReceived("USER bob"), c.online);
         EXPECT_EQ(TlsWindow::stored("tls", "CertSHA256"),
-                  pinOf(c.online ? w.identity.certificate : before.certificate));
+                  storedFingerprint(c.online ? w.identity.certificate : before.certificate));
         EXPECT_EQ(w.h.dialogs().errors(), c.online ? QStringList() : QStringList{"Certificate not trusted."});
     }
 }

@@ -7,7 +7,6 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QCryptographicHash>
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -64,12 +63,4 @@ QStringList TlsWindow::memo() {
 
 QString TlsWindow::state() {
     return h->StatePanel()->text();
-}
-
-QString shownFingerprint(const QSslCertificate& certificate) {
-    const QByteArray hex = certificate.digest(QCryptographicHash::Sha256).toHex().toUpper();
-    QStringList pairs;
-    for (qsizetype i = 0; i < hex.size(); i += 2)
-        pairs << QString::fromLatin1(hex.mid(i, 2));
-    return pairs.join(':');
 }

@@ -35,6 +35,3 @@ public:
     QStringList memo();
     QString state();
 };
-
-// The certificate's fingerprint as the dialogs show it.
-QString shownFingerprint(const QSslCertificate& certificate);

@@ -2,7 +2,6 @@
 #include "RegToolRun.h"
 #include "StoreDump.h"
 #include "TempStore.h"
-#include "WaitUntil.h"
 #include "platform/registry/RegIniFile.h"
 #include "platform/registry/RegistryStore.h"
 
@@ -199,10 +198,7 @@ TEST(ZefrunReg, WaitsForAnotherProgramThatIsWriting) {
     QProcess tool;
     tool.start(ZEFRUN_REG_BINARY, {"add", "HKCU\\Kolvenbra", "/v", "written", "/d", "late"});
     QByteArray err;
-    const bool waiting = waitUntil([&] {
-        err += tool.readAllStandardError();
-        return err.contains("waiting for");
-    });
+    const bool waiting = waitForStandardError(tool, "waiting for", err);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     ASSERT_TRUE(waiting) << err.toStdString();
