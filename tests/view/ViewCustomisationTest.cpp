@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The view customisation commands in the real window: colours and fonts of the bar and
 // the output pane, the pane's Copy, and the command line fitted on a page switch.
+#include "LiveDialog.h"
 #include "QtPrinting.h"
 #include "form/FormHarness.h"
 #include "platform/outlookbar/AutoOutLookBar.h"
@@ -22,7 +23,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -248,16 +248,14 @@ TEST(ViewFonts, TheRealChooserOpensOnTheFontItChangesAndOkAloneKeepsIt) {
         const QFont before = c.target.font(h.form());
         const std::string described = describe(h.form(), c.target);
         QString opened;
-        QTimer::singleShot(0, [&] {
-            ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() != nullptr; }));
-            QWidget* dialog = QApplication::activeModalWidget();
-            auto* chooser = dialog->findChild<QFontDialog*>();
-            ASSERT_NE(chooser, nullptr);
-            opened = chooser->currentFont().family();
-            auto* buttons = dialog->findChild<QDialogButtonBox*>();
-            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-        });
-        (h.form().*c.target.handler)(nullptr);
+        whileOpen([&] { (h.form().*c.target.handler)(nullptr); },
+                  [&](QWidget* dialog) {
+                      auto* chooser = dialog->findChild<QFontDialog*>();
+                      ASSERT_NE(chooser, nullptr);
+                      opened = chooser->currentFont().family();
+                      auto* buttons = dialog->findChild<QDialogButtonBox*>();
+                      QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+                  });
         // An aliased name ("Terminal") opens on the family that stands in for it.
         EXPECT_EQ(opened, QFontInfo(before).family());
         EXPECT_EQ(describe(h.form(), c.target), described);

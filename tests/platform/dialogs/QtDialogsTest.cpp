@@ -88,22 +88,23 @@ TEST(SaveFileChooser, OpensOnTheProposedNameAndGivesTheChosenPath) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QString title, shownName, shownFolder;
-        QTimer::singleShot(0, [&] {
-            ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() != nullptr; }));
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
-            ASSERT_NE(field, nullptr);
-            title = dialog->windowTitle();
-            shownName = field->text();
-            shownFolder = dialog->directory().absolutePath();
-            if (c.typed) {
-                field->selectAll();
-                QTest::keyClicks(field, c.typed);
-            }
-            QTest::keyClick(field, c.key);
-        });
-        EXPECT_EQ(QtDialogs().SaveFileName("Save Output", proposed, "Text files (*.txt)"), c.result);
+        QString chosen;
+        whileOpen([&] { chosen = QtDialogs().SaveFileName("Save Output", proposed, "Text files (*.txt)"); },
+                  [&](QWidget* box) {
+                      auto* dialog = qobject_cast<QFileDialog*>(box);
+                      ASSERT_NE(dialog, nullptr);
+                      auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
+                      ASSERT_NE(field, nullptr);
+                      title = dialog->windowTitle();
+                      shownName = field->text();
+                      shownFolder = dialog->directory().absolutePath();
+                      if (c.typed) {
+                          field->selectAll();
+                          QTest::keyClicks(field, c.typed);
+                      }
+                      QTest::keyClick(field, c.key);
+                  });
+        EXPECT_EQ(chosen, c.result);
         EXPECT_EQ(title, "Save Output");
         EXPECT_EQ(shownName, "zefrun-site-20261203-080509.txt");
         EXPECT_EQ(shownFolder, QDir(folder.path()).absolutePath());
