@@ -9,16 +9,21 @@
 #include <QFileInfo>
 #include <vector>
 
-void StoreUnreadable(const std::string& message) {
+namespace {
+
+// The store's own error, for the one line a failure prints.
+[[noreturn]] void storeUnreadable(const std::string& message) {
     throw CliError(kExitUsage, "cannot read the store: " + message);
 }
+
+} // namespace
 
 std::unique_ptr<TRegIniFile> OpenSites() {
     if (!QFileInfo::exists(QString::fromLocal8Bit(RegistryFilePath()))) return nullptr;
     try {
         return OpenSitesAccessor(false);
     } catch (const ERegistryException& error) {
-        StoreUnreadable(error.Message());
+        storeUnreadable(error.Message());
     }
 }
 

@@ -13,5 +13,3 @@ class TRegIniFile;
 std::unique_ptr<TRegIniFile> OpenSites();
 // The site's name as stored, when a site of that name (letter case ignored) is saved.
 std::optional<std::string> StoredSiteName(TRegIniFile& sites, const std::string& name);
-// The store's own error, for the one line a failure prints.
-[[noreturn]] void StoreUnreadable(const std::string& message);
