@@ -8,16 +8,21 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-std::string WithoutLineEnd(const std::string& status) {
+namespace {
+
+// A status text without its line end.
+std::string withoutLineEnd(const std::string& status) {
     const size_t end = status.find_last_not_of("\r\n");
     return end == std::string::npos ? std::string() : status.substr(0, end + 1);
 }
+
+} // namespace
 
 ReplyPrinter::ReplyPrinter(std::FILE* out, bool json, bool keepColour)
     : out_(out), json_(json), keepColour_(keepColour) {}
 
 QString ReplyPrinter::text(const std::string& status) const {
-    const std::string line = WithoutLineEnd(status);
+    const std::string line = withoutLineEnd(status);
     return fromBytes(keepColour_ ? line : AnsiShownText(line));
 }
 

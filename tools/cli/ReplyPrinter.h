@@ -26,6 +26,3 @@ private:
     std::string command_;
     QJsonArray lines_;
 };
-
-// A status text without its line end.
-std::string WithoutLineEnd(const std::string& status);
