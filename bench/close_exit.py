@@ -5,13 +5,16 @@
 Starts an Xvfb of its own (no window manager) and, on 127.0.0.1, a server that accepts
 and never says a word. Each round starts zefrun with a store of its own, once left idle
 and once logged in to the silent server with the keyboard (xdotool), sends SIGTERM as a
-desktop session does, and times until the process has ended. Prints the median and the
-worst of each (target: the process ends within 2 s of the close).
+desktop session does, and times until the process has ended: a pidfd of the process
+becomes readable the moment it exits, so the figure is not rounded up to a polling
+interval. Prints the median and the worst of each (target: the process ends within 2 s
+of the close).
 
     close_exit.py BUILD/zefrun BUILD/zefrun-reg [--rounds 5]
 """
 import argparse
 import os
+import select
 import signal
 import socket
 import statistics
@@ -26,8 +29,9 @@ BOUND_S = 30
 
 
 def start_display():
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"],
-                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", "1", "-noreset", "-nolisten", "tcp", "-screen", "0", "1024x768x24"],
+        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     return xvfb, ":" + xvfb.stdout.readline().strip()
 
 
@@ -77,14 +81,25 @@ def one_close(zefrun, reg_tool, display, server, log_in):
             if not server.accepted.wait(BOUND_S):
                 program.kill()
                 raise RuntimeError("zefrun did not connect")
+        return ending_after_sigterm(program)
+
+
+def ending_after_sigterm(program):
+    """Seconds from SIGTERM until the process has exited, told by its pidfd."""
+    pidfd = os.pidfd_open(program.pid)
+    try:
+        ended = select.poll()
+        ended.register(pidfd, select.POLLIN)
         start = time.perf_counter()
         program.send_signal(signal.SIGTERM)
-        try:
-            program.wait(BOUND_S)
-        except subprocess.TimeoutExpired:
+        if not ended.poll(BOUND_S * 1000):
             program.kill()
             raise RuntimeError("zefrun did not end after SIGTERM")
-        return time.perf_counter() - start
+        elapsed = time.perf_counter() - start
+    finally:
+        os.close(pidfd)
+    program.wait()
+    return elapsed
 
 
 def main():

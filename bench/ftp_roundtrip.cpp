@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Round trip of the FTP client: time per command for a SITE command sent N times.
 // Usage: ftp_roundtrip HOST PORT USER PASSWORD COMMAND N
-// Headless; compare with raw_client.py and lftp against the same server (compare_clients.py).
+// Headless; compare with the compiled raw_client and lftp against the same server (compare_clients.py).
 #include "platform/ftp/NMFTP.h"
 
 #include <QCoreApplication>
@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
     ftp.UserID = argv[3];
     ftp.Password = argv[4];
     long lines = 0;
-    ftp.OnStatus = [&lines](const std::string&) { ++lines; };
+    // As the window and zefrun-cli take them: the lines that arrived together, in one call.
+    ftp.OnStatusLines = [&lines](const TStatusLines& status) { lines += long(status.size()); };
     try {
         ftp.Connect();
         QElapsedTimer timer;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Output pane: a SITE reply streamed by a local server through the shown window's own chain
-// (socket, TNMFTP framing, FTPStatus, the pane), against a raw socket reader of the same
-// bytes measured in the same run.
+// (socket, TNMFTP framing, FTPStatus, the pane), against two floors measured in the same
+// run: a raw socket reader of the same bytes, and a reader that also keeps them and notes
+// where each line starts, which is what any pane must do.
 #include "SiteReply.h"
 #include "WindowBenchMain.h"
 #include "app/MainForm.h"
@@ -19,14 +20,17 @@
 #include <QTimer>
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <malloc.h>
+#include <memory>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -110,17 +114,23 @@ private:
     std::thread thread_;
 };
 
-// The floor: the same bytes read off a loopback socket and thrown away.
-double rawReadSeconds(const std::string& reply) {
-    ReplyServer server(reply, false);
+// Connects a plain reader to a raw-mode server.
+int connectTo(const ReplyServer& server) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in at{};
     at.sin_family = AF_INET;
     at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     at.sin_port = htons(uint16_t(server.port()));
+    ::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at);
+    return fd;
+}
+
+// The raw floor: the same bytes read off a loopback socket and thrown away.
+double rawReadSeconds(const std::string& reply) {
+    ReplyServer server(reply, false);
     QElapsedTimer clock;
     clock.start();
-    ::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at);
+    const int fd = connectTo(server);
     std::vector<char> buffer(64 * 1024);
     size_t got = 0;
     for (ssize_t n; got < reply.size() && (n = ::recv(fd, buffer.data(), buffer.size(), 0)) > 0;)
@@ -128,6 +138,41 @@ double rawReadSeconds(const std::string& reply) {
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     ::close(fd);
     return seconds;
+}
+
+// The storing floor: what any pane must do with the same bytes. Each read is kept in
+// blocks of 1 MiB, allocated as they fill, and the start of every line is noted.
+double storingReadSeconds(const std::string& reply, size_t expectedLines) {
+    constexpr size_t kBlock = size_t(1) << 20;
+    ReplyServer server(reply, false);
+    std::vector<std::unique_ptr<char[]>> blocks;
+    std::vector<std::uint64_t> starts;
+    QElapsedTimer clock;
+    clock.start();
+    const int fd = connectTo(server);
+    std::vector<char> buffer(64 * 1024);
+    size_t got = 0, used = kBlock;
+    starts.push_back(0);
+    for (ssize_t n; got < reply.size() && (n = ::recv(fd, buffer.data(), buffer.size(), 0)) > 0;) {
+        for (size_t copied = 0; copied < size_t(n);) {
+            if (used == kBlock) {
+                blocks.emplace_back(new char[kBlock]);
+                used = 0;
+            }
+            const size_t piece = std::min(size_t(n) - copied, kBlock - used);
+            std::memcpy(blocks.back().get() + used, buffer.data() + copied, piece);
+            used += piece;
+            copied += piece;
+        }
+        for (const char* at = buffer.data();
+             (at = static_cast<const char*>(std::memchr(at, '\n', size_t(buffer.data() + n - at))));)
+            starts.push_back(got + size_t(++at - buffer.data()));
+        got += size_t(n);
+    }
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    ::close(fd);
+    // The last start is the end of the bytes.
+    return starts.size() == expectedLines + 1 ? seconds : -1;
 }
 
 // Times the paints of the pane and the largest gap between them.
@@ -220,12 +265,16 @@ void BM_SiteReplyThroughTheWindow(benchmark::State& state) {
     if (!form.FTP->Connected()) state.SkipWithError("login failed");
     QLineEdit* line = form.CommandText->lineEdit();
 
-    double chainSeconds = 0, floorSeconds = 0, largestPaintGapMs = 0, largestKeyWaitMs = 0;
+    double chainSeconds = 0, endSeconds = 0, rawSeconds = 0, storingSeconds = 0;
+    double largestPaintGapMs = 0, largestKeyWaitMs = 0, largestRepaintWaitMs = 0;
     double paneMb = 0, peakMb = 0;
     for (auto _ : state) {
-        form.Memo->Clear();
+        form.Memo->clear();
         QCoreApplication::processEvents();
-        floorSeconds += rawReadSeconds(reply);
+        rawSeconds += rawReadSeconds(reply);
+        const double storing = storingReadSeconds(reply, size_t(lines));
+        if (storing < 0) state.SkipWithError("the storing floor lost lines");
+        storingSeconds += storing;
         // What the last run freed goes back to the system, so the idle figure is the window's.
         malloc_trim(0);
         const long idleKb = statusKb("VmRSS:");
@@ -237,17 +286,20 @@ void BM_SiteReplyThroughTheWindow(benchmark::State& state) {
         clock.start();
         PaintClock paints(form.Memo->viewport(), clock);
         KeyProbe keys(line);
-        const int expected = form.Memo->LineCount() + 1 + lines; // the echo, then the reply
+        const int expected = form.Memo->lineCount() + 1 + lines; // the echo, then the reply
         QTest::keyClick(form.CommandText, Qt::Key_Return);       // returns once the reply is in
-        // Done once the last line is in and a paint has shown it.
+        const double chain = double(clock.nsecsElapsed()) / 1e9;
+        if (form.Memo->lineCount() != expected) state.SkipWithError("lines lost");
+        // Done once a paint has shown the last line.
         const int paintsAtLastLine = paints.paints;
         while (paints.paints == paintsAtLastLine)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
         keys.stop();
         state.SetIterationTime(seconds);
-        chainSeconds += seconds;
-        if (form.Memo->LineCount() != expected) state.SkipWithError("lines lost");
+        chainSeconds += chain;
+        endSeconds += seconds;
+        largestRepaintWaitMs = std::max(largestRepaintWaitMs, (seconds - chain) * 1e3);
         largestPaintGapMs = std::max(largestPaintGapMs, double(paints.largestGapNs) / 1e6);
         largestKeyWaitMs = std::max(largestKeyWaitMs, double(keys.largestWaitNs) / 1e6);
         paneMb = std::max(paneMb, double(statusKb("VmRSS:") - idleKb) / 1024);
@@ -255,14 +307,22 @@ void BM_SiteReplyThroughTheWindow(benchmark::State& state) {
     }
     const double runs = double(state.iterations());
     state.SetItemsProcessed(state.iterations() * lines);
-    state.counters["lines_per_s"] = lines * runs / chainSeconds;
-    state.counters["floor_lines_per_s"] = lines * runs / floorSeconds;
-    state.counters["ratio_to_floor"] = chainSeconds / floorSeconds;
+    state.counters["lines_per_s"] = lines * runs / endSeconds;
+    state.counters["storing_floor_lines_per_s"] = lines * runs / storingSeconds;
+    state.counters["raw_floor_lines_per_s"] = lines * runs / rawSeconds;
+    // End to end (the last line painted) against the storing floor: the target's figure.
+    state.counters["ratio_to_storing_floor"] = endSeconds / storingSeconds;
+    // Up to the last line in the pane, without the wait for the paint that shows it.
+    state.counters["chain_ratio_to_storing_floor"] = chainSeconds / storingSeconds;
+    state.counters["ratio_to_raw_floor"] = endSeconds / rawSeconds;
+    state.counters["chain_ms"] = chainSeconds / runs * 1e3;
+    state.counters["storing_floor_ms"] = storingSeconds / runs * 1e3;
+    state.counters["largest_repaint_wait_ms"] = largestRepaintWaitMs;
     state.counters["largest_paint_gap_ms"] = largestPaintGapMs;
     state.counters["largest_key_wait_ms"] = largestKeyWaitMs;
     state.counters["pane_MB"] = paneMb;
     state.counters["peak_MB"] = peakMb;
-    form.Memo->Clear();
+    form.Memo->clear();
     form.FTP->Disconnect();
 }
 BENCHMARK(BM_SiteReplyThroughTheWindow)

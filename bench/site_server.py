@@ -9,7 +9,8 @@ With --cert it speaks FTPS (explicit AUTH TLS) and refuses a plain login, and wr
 every command it receives to stderr as "COMMAND TLS|CLEAR <command>". A SITE command
 named with --hang gets no reply at all, for time-out tests. With --replies the SITE
 commands that the file names get the body lines it gives them: a line "[WORD]" starts
-the body of SITE WORD, up to the next such line; "#" lines are skipped.
+the body of SITE WORD, up to the next such line; "#" lines are skipped, and "\\e" in a
+body stands for the escape character of glftpd's colour codes.
 
     site_server.py --user bob --password secret [--port 0] [--lines 5] [--cert server.pem]
                    [--hang WORD]... [--replies FILE]
@@ -64,7 +65,7 @@ def read_replies(path):
             if line.startswith("[") and line.endswith("]"):
                 lines = replies.setdefault(line[1:-1].upper(), [])
             elif lines is not None:
-                lines.append(line)
+                lines.append(line.replace("\\e", "\x1b"))
     return replies
 
 

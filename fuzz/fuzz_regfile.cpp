@@ -1,23 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The registry file reader on arbitrary bytes: it returns changes or raises RegFileError,
-// nothing else, and no change it accepts names a key with an empty name.
+// The registry file reader on arbitrary bytes: it hands on changes or raises RegFileError,
+// nothing else; no change it hands on names a key with an empty name, and a value comes
+// only after a key to put it in.
 #include "RegFileError.h"
 #include "RegFileReader.h"
 
+#include <QBuffer>
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<RegFileChange> changes;
+    QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    bool inKey = false;
     try {
-        changes = ReadRegFile(std::string(reinterpret_cast<const char*>(data), size));
+        ReadRegFile(in, [&](const RegFileChange& change) {
+            for (const std::string& name : change.key)
+                if (name.empty()) std::abort();
+            if (change.kind == RegFileChange::CreateKey || change.kind == RegFileChange::DeleteKey)
+                inKey = change.kind == RegFileChange::CreateKey;
+            else if (!inKey)
+                std::abort();
+        });
     } catch (const RegFileError& error) {
         if (error.Line() < 1) std::abort();
-        return 0;
     }
-    for (const RegFileChange& change : changes)
-        for (const std::string& name : change.key)
-            if (name.empty()) std::abort();
     return 0;
 }

@@ -1,6 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # What an install adds besides the programs: the desktop entry, the icon, the AppStream
-# metainfo, the manual pages and the documentation. Every name comes from ZEFRUN_APP_ID.
+# metainfo, the manual pages, the shell completion and the documentation. Every name comes
+# from ZEFRUN_APP_ID. The window's files go to the component "window", the console
+# tools' to "tools"; each package's documentation folder (the keyring module's too) has its
+# copyright and changelog.
 include(GNUInstallDirs)
 
 set(ZEFRUN_HOMEPAGE "https://kolvenbra.org/zefrun" CACHE STRING "The project's home page, also the base of the screenshots' addresses")
@@ -17,15 +20,15 @@ set(desktop_file ${CMAKE_BINARY_DIR}/packaging/${ZEFRUN_APP_ID}.desktop)
 set(metainfo_file ${CMAKE_BINARY_DIR}/packaging/${ZEFRUN_APP_ID}.metainfo.xml)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/zefrun.desktop.in ${desktop_file} @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/zefrun.metainfo.xml.in ${metainfo_file} @ONLY)
-install(FILES ${desktop_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${metainfo_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${desktop_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT window)
+install(FILES ${metainfo_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT window)
 
 set(icon_dir ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/icons/zefrun.svg DESTINATION ${icon_dir}/scalable/apps
-        RENAME ${ZEFRUN_APP_ID}.svg)
+        RENAME ${ZEFRUN_APP_ID}.svg COMPONENT window)
 foreach(size 16 32 48 64 128 256)
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/icons/zefrun-${size}.png DESTINATION ${icon_dir}/${size}x${size}/apps
-          RENAME ${ZEFRUN_APP_ID}.png)
+          RENAME ${ZEFRUN_APP_ID}.png COMPONENT window)
 endforeach()
 
 # Manual pages and the changelog are installed compressed, without a time stamp, as Debian
@@ -38,23 +41,36 @@ function(zefrun_gzip source output)
     DEPENDS ${source} VERBATIM)
 endfunction()
 
-file(GLOB man_pages CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/man/*.1)
-foreach(program ${ZEFRUN_PROGRAMS})
-  if(NOT EXISTS ${CMAKE_SOURCE_DIR}/docs/man/${program}.1)
-    message(FATAL_ERROR "${program} is installed but docs/man/${program}.1, its manual page, is missing")
-  endif()
-endforeach()
+# Each program's manual page goes with it.
 set(compressed_docs)
-foreach(page ${man_pages})
-  get_filename_component(name ${page} NAME)
-  zefrun_gzip(${page} ${CMAKE_BINARY_DIR}/man/${name})
-  list(APPEND compressed_docs ${CMAKE_BINARY_DIR}/man/${name}.gz)
-  install(FILES ${CMAKE_BINARY_DIR}/man/${name}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+foreach(component tools window)
+  string(TOUPPER ${component} programs)
+  foreach(program ${ZEFRUN_${programs}})
+    set(page ${CMAKE_SOURCE_DIR}/docs/man/${program}.1)
+    if(NOT EXISTS ${page})
+      message(FATAL_ERROR "${program} is installed but docs/man/${program}.1, its manual page, is missing")
+    endif()
+    zefrun_gzip(${page} ${CMAKE_BINARY_DIR}/man/${program}.1)
+    list(APPEND compressed_docs ${CMAKE_BINARY_DIR}/man/${program}.1.gz)
+    install(FILES ${CMAKE_BINARY_DIR}/man/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+            COMPONENT ${component})
+  endforeach()
 endforeach()
 zefrun_gzip(${CMAKE_SOURCE_DIR}/CHANGELOG ${CMAKE_BINARY_DIR}/doc/changelog)
 list(APPEND compressed_docs ${CMAKE_BINARY_DIR}/doc/changelog.gz)
 add_custom_target(zefrun_docs ALL DEPENDS ${compressed_docs})
 
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_CURRENT_LIST_DIR}/copyright
-              ${CMAKE_BINARY_DIR}/doc/changelog.gz
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# One completion file serves both tools: the shell's loader looks for it under each name.
+foreach(tool ${ZEFRUN_TOOLS})
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/completion/zefrun.bash
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${tool} COMPONENT tools)
+endforeach()
+
+foreach(package zefrun-tools:tools zefrun-keyring:keyring zefrun:window)
+  string(REPLACE ":" ";" package ${package})
+  list(GET package 0 name)
+  list(GET package 1 component)
+  install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_CURRENT_LIST_DIR}/copyright
+                ${CMAKE_BINARY_DIR}/doc/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${name} COMPONENT ${component})
+endforeach()

@@ -9,3 +9,5 @@ int RunDelete(const Arguments& args);
 int RunExport(const Arguments& args);
 int RunImport(const Arguments& args);
 int RunRekey(const Arguments& args);
+int RunProtect(const Arguments& args);
+int RunUnprotect(const Arguments& args);

@@ -5,14 +5,6 @@
 #include "platform/system/ConsoleIo.h"
 #include "platform/system/Win1252.h"
 
-namespace {
-
-std::string shown(const QString& text) {
-    return withControlsShown(text).toLocal8Bit().toStdString();
-}
-
-} // namespace
-
 std::string FromConsole(const std::string& text) {
     const auto bytes = localToBytes(text);
     if (!bytes)
@@ -21,9 +13,5 @@ std::string FromConsole(const std::string& text) {
 }
 
 std::string ToConsole(const std::string& bytes) {
-    return shown(fromBytes(bytes));
-}
-
-std::string ShownOnConsole(const std::string& text) {
-    return shown(QString::fromLocal8Bit(text));
+    return withControlsShown(fromBytes(bytes)).toLocal8Bit().toStdString();
 }

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A registry file that cannot be read: the line it went wrong on and why.
-#include <stdexcept>
+#include "platform/system/Exception.h"
+
 #include <string>
 
-class RegFileError : public std::runtime_error {
+// Message() is the whole text, zero bytes of the line it quotes included.
+class RegFileError : public Exception {
 public:
-    RegFileError(int line, const std::string& message) : std::runtime_error(message), line_(line) {}
+    RegFileError(int line, const std::string& message) : Exception(message), line_(line) {}
     int Line() const { return line_; }
 
 private:

@@ -1,202 +1,319 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RegFileReader.h"
 
+#include "ConsoleText.h"
 #include "KeyPathText.h"
 #include "RegFileError.h"
 #include "RegFileText.h"
 #include "ToolError.h"
+#include "platform/registry/RegistryNames.h"
 #include "platform/registry/RegistryValue.h"
 #include "platform/system/Win1252.h"
 
+#include <QChar>
+#include <QString>
 #include <optional>
 
 namespace {
 
-const QString kVersion5 = "Windows Registry Editor Version 5.00";
-const QString kVersion4 = "REGEDIT4";
+const std::u32string kVersion5 = U"Windows Registry Editor Version 5.00";
+const std::u32string kVersion4 = U"REGEDIT4";
+// The longest key line a key of kMaxKeyDepth levels of kMaxKeyName characters can need.
+constexpr size_t kMaxKeyLine = (kMaxKeyDepth + 1) * (kMaxKeyName + 1) + 4;
+// Longer than any header, type prefix ("hex(ffffffff)"), dword or byte item can be.
+constexpr size_t kMaxWord = 64;
 
-class LineReader {
+bool isSpace(char32_t c) {
+    return c != '\n' && c <= 0xFFFF && QChar(char16_t(c)).isSpace();
+}
+
+std::u32string trimmed(std::u32string text) {
+    while (!text.empty() && isSpace(text.back()))
+        text.pop_back();
+    size_t start = 0;
+    while (start < text.size() && isSpace(text[start]))
+        ++start;
+    return text.substr(start);
+}
+
+std::u32string lower(std::u32string text) {
+    for (char32_t& c : text)
+        if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+    return text;
+}
+
+std::string utf8(const std::u32string& text) {
+    return QString::fromUcs4(text.data(), qsizetype(text.size())).toStdString();
+}
+
+// 1 to `digits` hexadecimal digits, nothing else.
+std::optional<uint32_t> hexNumber(const std::u32string& text, size_t digits) {
+    if (text.empty() || text.size() > digits) return std::nullopt;
+    uint32_t number = 0;
+    for (char32_t c : text) {
+        const int digit = c >= '0' && c <= '9'   ? int(c - '0')
+                          : c >= 'a' && c <= 'f' ? int(c - 'a' + 10)
+                          : c >= 'A' && c <= 'F' ? int(c - 'A' + 10)
+                                                 : -1;
+        if (digit < 0) return std::nullopt;
+        number = number << 4 | uint32_t(digit);
+    }
+    return number;
+}
+
+class Parser {
 public:
-    // unicode: the file is version 5.00, whose hex(1), hex(2) and hex(7) hold UTF-16LE.
-    LineReader(const QString& text, int line, bool unicode) : text_(text), line_(line), unicode_(unicode) {}
+    Parser(QIODevice& in, const RegFileApply& apply) : text_(in), apply_(apply) {}
 
-    [[noreturn]] void Fail(const std::string& message) const { throw RegFileError(line_, message); }
-
-    std::string Bytes(const QString& text) const {
-        for (QChar c : text)
-            if (!isWin1252(QString(c)))
-                Fail(QString::asprintf("the character U+%04X cannot be stored (it is not in Windows-1252)",
-                                       c.unicode())
-                         .toStdString());
-        return toBytes(text);
-    }
-
-    std::vector<std::string> KeyPath(const QString& path) const {
-        try {
-            return ParseKeyPath(Bytes(path), true);
-        } catch (const ToolError& error) {
-            Fail(error.what());
-        }
-    }
-
-    RegFileChange Value(const std::vector<std::string>& key) {
-        RegFileChange change{RegFileChange::SetValue, line_, key, ValueName(), 0, {}};
-        SkipBlanks();
-        if (!Take('=')) Fail("expected \"=\" after the value name");
-        SkipBlanks();
-        const QString data = text_.mid(pos_).trimmed();
-        if (data == "-") {
-            change.kind = RegFileChange::DeleteValue;
-        } else if (Peek('"')) {
-            change.type = REG_SZ;
-            change.data = Bytes(Quoted()) + '\0';
-            SkipBlanks();
-            if (pos_ != text_.size()) Fail("unexpected text after the closing quote");
-        } else {
-            TypedData(data, change);
-        }
-        return change;
+    void Run() {
+        const std::u32string header = trimmed(Word(kMaxWord, U'\n'));
+        if (header != kVersion5 && header != kVersion4)
+            Fail("not a registry file: the first line must be \"" + utf8(kVersion5) + "\" or \"" +
+                 utf8(kVersion4) + "\"");
+        unicode_ = header == kVersion5;
+        SkipLine();
+        while (text_.Peek())
+            Line();
     }
 
 private:
-    bool Peek(QChar c) const { return pos_ < text_.size() && text_[pos_] == c; }
-    bool Take(QChar c) {
-        if (!Peek(c)) return false;
-        ++pos_;
+    [[noreturn]] void Fail(const std::string& message) const { throw RegFileError(line_, message); }
+
+    bool AtLineEnd() {
+        const auto c = text_.Peek();
+        return !c || *c == '\n';
+    }
+    bool Take(char32_t c) {
+        if (text_.Peek() != c) return false;
+        text_.Take();
         return true;
     }
+    void SkipSpaces() {
+        while (text_.Peek() && isSpace(*text_.Peek()))
+            text_.Take();
+    }
     void SkipBlanks() {
-        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t'))
-            ++pos_;
+        while (Take(' ') || Take('\t')) {
+        }
+    }
+    void SkipLine() {
+        while (!AtLineEnd())
+            text_.Take();
+        text_.Take();
+    }
+    void EndLine(const char* otherwise) {
+        SkipSpaces();
+        if (!AtLineEnd()) Fail(otherwise);
+        text_.Take();
+    }
+
+    // The characters up to the end of the line or `until`, which stays unread.
+    std::u32string Word(size_t limit, char32_t until, const char* tooLong = nullptr) {
+        std::u32string word;
+        while (!AtLineEnd() && text_.Peek() != until) {
+            if (word.size() == limit) {
+                if (tooLong) Fail(tooLong);
+                break;
+            }
+            word += *text_.Take();
+        }
+        return word;
+    }
+
+    char Byte(char32_t c) const {
+        const int byte = byteOfChar(c);
+        if (byte < 0)
+            Fail(QString::asprintf("the character U+%04X cannot be stored (it is not in Windows-1252)",
+                                   unsigned(c))
+                     .toStdString());
+        return char(byte);
+    }
+    std::string Bytes(const std::u32string& text) const {
+        std::string bytes;
+        for (char32_t c : text)
+            bytes += Byte(c);
+        return bytes;
+    }
+
+    void Line() {
+        line_ = text_.Line();
+        SkipSpaces();
+        if (AtLineEnd()) {
+            text_.Take();
+        } else if (text_.Peek() == U';') {
+            SkipLine();
+        } else if (text_.Peek() == U'[') {
+            KeyLine();
+        } else {
+            if (!inKey_) Fail("a value must follow the line of its key");
+            ValueLine();
+        }
+    }
+
+    void KeyLine() {
+        const std::u32string text = trimmed(Word(kMaxKeyLine, U'\n',
+                                                 "a key line is longer than any key can be (at most 512 "
+                                                 "levels deep, with names of at most 255 characters)"));
+        text_.Take();
+        if (text.back() != ']') Fail("a key line must end with \"]\"");
+        const bool deletion = text.starts_with(U"[-");
+        const size_t start = deletion ? 2 : 1;
+        std::vector<std::string> path;
+        try {
+            path = ParseKeyPath(Bytes(text.substr(start, text.size() - start - 1)), true);
+        } catch (const ToolError& error) {
+            Fail(ToConsole(error.Message()));
+        }
+        if (deletion && path.empty()) Fail("HKEY_CURRENT_USER itself cannot be deleted");
+        inKey_ = !deletion;
+        apply_({deletion ? RegFileChange::DeleteKey : RegFileChange::CreateKey,
+                line_,
+                std::move(path),
+                {},
+                0,
+                {}});
+    }
+
+    void ValueLine() {
+        RegFileChange change{RegFileChange::SetValue, line_, {}, ValueName(), 0, {}};
+        SkipBlanks();
+        if (!Take('=')) Fail("expected \"=\" after the value name");
+        SkipBlanks();
+        if (text_.Peek() == U'"') {
+            change.type = REG_SZ;
+            change.data = Quoted(kMaxValueBytes - 1);
+            change.data += '\0';
+            EndLine("unexpected text after the closing quote");
+        } else {
+            TypedData(change);
+        }
+        apply_(change);
     }
 
     std::string ValueName() {
         if (Take('@')) return std::string();
-        if (!Peek('"')) Fail("expected a value name in quotes, or @");
-        return Bytes(Quoted());
+        if (text_.Peek() != U'"') Fail("expected a value name in quotes, or @");
+        return Quoted(kMaxValueName);
     }
 
     // A string in quotes, where \\ and \" stand for \ and ".
-    QString Quoted() {
+    std::string Quoted(size_t limit) {
         Take('"');
-        QString text;
-        while (pos_ < text_.size()) {
-            const QChar c = text_[pos_++];
-            if (c == '"') return text;
-            if (c == '\\') {
-                if (pos_ == text_.size() || (text_[pos_] != '\\' && text_[pos_] != '"'))
-                    Fail("only \\\\ and \\\" may follow a backslash inside quotes");
-                text += text_[pos_++];
-            } else {
-                text += c;
-            }
-        }
-        Fail("the closing quote is missing");
-    }
-
-    void TypedData(const QString& data, RegFileChange& change) const {
-        const QString lower = data.toLower();
-        if (lower.startsWith("dword:")) {
-            change.type = REG_DWORD;
-            change.data = Dword(data.mid(6).trimmed());
-        } else if (lower.startsWith("hex:")) {
-            change.type = REG_BINARY;
-            change.data = HexList(data.mid(4));
-        } else if (lower.startsWith("hex(")) {
-            const qsizetype close = data.indexOf("):");
-            bool ok = false;
-            const uint32_t type = close > 4 && close <= 12 ? data.mid(4, close - 4).toUInt(&ok, 16) : 0;
-            if (!ok) Fail("expected a type number in hexadecimal in hex(...):");
-            change.type = type;
-            change.data = HexList(data.mid(close + 2));
-            if (unicode_ && (type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ))
-                change.data = FromUtf16(change.data);
-        } else {
-            Fail("expected a string in quotes, dword:, hex:, hex(N): or -");
-        }
-    }
-
-    std::string Dword(const QString& digits) const {
-        bool ok = false;
-        const uint32_t number = digits.size() <= 8 ? digits.toUInt(&ok, 16) : 0;
-        if (!ok || digits.startsWith('+') || digits.startsWith('-'))
-            Fail("expected one to eight hexadecimal digits after dword:");
-        std::string bytes(4, '\0');
-        for (int i = 0; i < 4; ++i)
-            bytes[size_t(i)] = char(number >> (8 * i) & 0xFF);
-        return bytes;
-    }
-
-    std::string HexList(const QString& list) const {
         std::string bytes;
-        if (list.trimmed().isEmpty()) return bytes;
-        QStringList items = list.split(',');
-        // The editor never writes a comma after the last byte; other tools do.
-        if (items.size() > 1 && items.last().trimmed().isEmpty()) items.removeLast();
-        for (const QString& item : items) {
-            const QString digits = item.trimmed();
-            bool ok = false;
-            const uint32_t byte = digits.size() <= 2 ? digits.toUInt(&ok, 16) : 0;
-            if (!ok || digits.startsWith('+') || digits.startsWith('-'))
-                Fail("'" + item.toStdString() + "' is not a byte in hexadecimal");
-            bytes.push_back(char(byte));
+        for (;;) {
+            if (AtLineEnd()) Fail("the closing quote is missing");
+            char32_t c = *text_.Take();
+            if (c == '"') return bytes;
+            if (c == '\\') {
+                if (text_.Peek() != U'\\' && text_.Peek() != U'"')
+                    Fail("only \\\\ and \\\" may follow a backslash inside quotes");
+                c = *text_.Take();
+            }
+            if (bytes.size() == limit) TooLong();
+            bytes += Byte(c);
         }
+    }
+
+    [[noreturn]] void TooLong() const {
+        Fail("the value holds more than " + std::to_string(kMaxValueBytes >> 20) +
+             " MiB, the most a value may hold");
+    }
+
+    void TypedData(RegFileChange& change) {
+        const char* expected = "expected a string in quotes, dword:, hex:, hex(N): or -";
+        const std::u32string prefix = lower(trimmed(Word(kMaxWord, U':', expected)));
+        if (!Take(':')) {
+            if (prefix != U"-") Fail(expected);
+            change.kind = RegFileChange::DeleteValue;
+            text_.Take();
+        } else if (prefix == U"dword") {
+            const auto number = hexNumber(trimmed(Word(kMaxWord, U'\n')), 8);
+            if (!number || !AtLineEnd()) Fail("expected one to eight hexadecimal digits after dword:");
+            text_.Take();
+            change.type = REG_DWORD;
+            change.data = std::string(4, '\0');
+            for (int i = 0; i < 4; ++i)
+                change.data[size_t(i)] = char(*number >> (8 * i) & 0xFF);
+        } else if (prefix == U"hex") {
+            change.type = REG_BINARY;
+            change.data = HexList(kMaxValueBytes);
+        } else if (prefix.starts_with(U"hex(") && prefix.ends_with(U")")) {
+            const auto type = hexNumber(prefix.substr(4, prefix.size() - 5), 8);
+            if (!type) Fail("expected a type number in hexadecimal in hex(...):");
+            change.type = *type;
+            const bool text =
+                change.type == REG_SZ || change.type == REG_EXPAND_SZ || change.type == REG_MULTI_SZ;
+            // Version 5.00 holds the text of those types in UTF-16LE, two bytes a character.
+            change.data = HexList(unicode_ && text ? 2 * kMaxValueBytes : kMaxValueBytes);
+            if (unicode_ && text) change.data = FromUtf16(change.data);
+        } else {
+            Fail(expected);
+        }
+    }
+
+    // Bytes in hexadecimal separated by commas; the list goes on over lines that end with a
+    // backslash. The editor never writes a comma after the last byte; other tools do.
+    std::string HexList(size_t limit) {
+        std::string bytes;
+        std::u32string item;
+        for (;;) {
+            if (AtLineEnd()) break;
+            const char32_t c = *text_.Take();
+            if (c == '\\' && ContinuesOnNextLine()) continue;
+            if (c == ',') {
+                if (bytes.size() == limit) TooLong();
+                bytes += HexByte(item);
+                item.clear();
+                continue;
+            }
+            if (item.size() == kMaxWord) Fail("'" + utf8(item) + "...' is not a byte in hexadecimal");
+            item += c;
+        }
+        text_.Take();
+        // Nothing after the last comma (or no byte at all) adds no byte.
+        if (trimmed(item).empty()) return bytes;
+        if (bytes.size() == limit) TooLong();
+        bytes += HexByte(item);
         return bytes;
+    }
+
+    // After a backslash: true when only blanks follow it on its line, which then goes on
+    // with the next line's text.
+    bool ContinuesOnNextLine() {
+        SkipSpaces();
+        if (text_.Peek() != U'\n') return false;
+        text_.Take();
+        SkipSpaces();
+        return true;
+    }
+
+    char HexByte(const std::u32string& item) const {
+        const auto byte = hexNumber(trimmed(item), 2);
+        if (!byte) Fail("'" + utf8(item) + "' is not a byte in hexadecimal");
+        return char(*byte);
     }
 
     std::string FromUtf16(const std::string& units) const {
         if (units.size() % 2 != 0) Fail("UTF-16 text must have an even number of bytes");
-        QString text;
+        std::string bytes;
+        bytes.reserve(units.size() / 2);
         for (size_t i = 0; i < units.size(); i += 2)
-            text += QChar(char16_t(static_cast<unsigned char>(units[i]) |
+            bytes += Byte(char32_t(static_cast<unsigned char>(units[i]) |
                                    static_cast<unsigned char>(units[i + 1]) << 8));
-        return Bytes(text);
+        return bytes;
     }
 
-    QString text_;
-    int line_;
-    bool unicode_;
-    qsizetype pos_ = 0;
+    RegFileText text_;
+    const RegFileApply& apply_;
+    bool unicode_ = false;
+    // Whether the last key line named a key to fill (not one to delete).
+    bool inKey_ = false;
+    // The line the current key or value begins on, which an error names.
+    int line_ = 1;
 };
-
-bool isUnicodeHeader(const QStringList& lines) {
-    const QString header = lines.isEmpty() ? QString() : lines.first().trimmed();
-    if (header == kVersion5) return true;
-    if (header == kVersion4) return false;
-    throw RegFileError(1, "not a registry file: the first line must be \"" + kVersion5.toStdString() +
-                              "\" or \"" + kVersion4.toStdString() + "\"");
-}
 
 } // namespace
 
-std::vector<RegFileChange> ReadRegFile(const std::string& bytes) {
-    const QStringList lines = RegFileLines(bytes);
-    const bool unicode = isUnicodeHeader(lines);
-    std::vector<RegFileChange> changes;
-    std::optional<std::vector<std::string>> key;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const int number = int(i + 1);
-        QString text = lines[i].trimmed();
-        if (text.isEmpty() || text.startsWith(';')) continue;
-        if (text.startsWith('[')) {
-            LineReader reader(text, number, unicode);
-            if (!text.endsWith(']')) reader.Fail("a key line must end with \"]\"");
-            const bool deletion = text.startsWith("[-");
-            const std::vector<std::string> path = reader.KeyPath(text.mid(deletion ? 2 : 1).chopped(1));
-            if (deletion && path.empty()) reader.Fail("HKEY_CURRENT_USER itself cannot be deleted");
-            changes.push_back(
-                {deletion ? RegFileChange::DeleteKey : RegFileChange::CreateKey, number, path, {}, 0, {}});
-            key = deletion ? std::nullopt : std::optional(path);
-            continue;
-        }
-        // Hex data goes on over lines that end with a backslash.
-        while (text.endsWith('\\') && i + 1 < lines.size()) {
-            text.chop(1);
-            text += lines[++i].trimmed();
-        }
-        LineReader reader(text, number, unicode);
-        if (!key) reader.Fail("a value must follow the line of its key");
-        changes.push_back(reader.Value(*key));
-    }
-    return changes;
+void ReadRegFile(QIODevice& in, const RegFileApply& apply) {
+    Parser(in, apply).Run();
 }

@@ -6,88 +6,184 @@
 #include "ToolError.h"
 #include "platform/system/Win1252.h"
 
-#include <QString>
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
 // The editor breaks hex data after the comma that brings a line to this many columns,
 // going on after a backslash on the next line, indented by two blanks.
-constexpr int kHexColumns = 77;
+constexpr size_t kHexColumns = 77;
 // Bytes that an exported string in quotes cannot hold: the format has no escape for them,
 // and the five that Windows-1252 leaves unassigned are no text.
 constexpr unsigned char kNotInQuotes[] = {0x00, '\r', '\n', 0x81, 0x8D, 0x8F, 0x90, 0x9D};
-
-QString quoted(const std::string& bytes) {
-    QString text = fromBytes(bytes);
-    text.replace('\\', "\\\\").replace('"', "\\\"");
-    return '"' + text + '"';
-}
+// Text is handed on in pieces of about this size.
+constexpr size_t kPieceBytes = 64 * 1024;
 
 bool fitsInQuotes(const RegistryValue& value) {
     if (value.data.empty() || value.data.back() != '\0') return false;
-    const std::string text = value.Text();
+    const std::string_view text(value.data.data(), value.data.size() - 1);
     for (unsigned char c : kNotInQuotes)
-        if (text.find(char(c)) != std::string::npos) return false;
+        if (text.find(char(c)) != std::string_view::npos) return false;
     return true;
 }
 
-// The text of a string type as the editor stores it in hex(1), hex(2) and hex(7): UTF-16LE.
-std::string utf16(const std::string& bytes) {
-    std::string units;
-    for (QChar c : fromBytes(bytes)) {
-        units.push_back(char(c.unicode() & 0xFF));
-        units.push_back(char(c.unicode() >> 8));
-    }
-    return units;
+bool isText(uint32_t type) {
+    return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
 }
 
-QString hexData(QString line, const std::string& bytes) {
-    qsizetype column = line.size();
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        line += QString::asprintf("%02x", static_cast<unsigned char>(bytes[i]));
-        if (i + 1 == bytes.size()) break;
-        line += ',';
-        column += 3;
-        if (column >= kHexColumns) {
-            line += "\\\n  ";
-            column = 2;
+class Writer {
+public:
+    Writer(RegistryStore& store, const RegFileWrite& write) : store_(store), write_(write) {}
+
+    void Run(RegistryStore::KeyId top) {
+        Put("Windows Registry Editor Version 5.00\n\n");
+        std::string path = "HKEY_CURRENT_USER";
+        for (const std::string& name : store_.KeyPath(top))
+            AppendUtf8(path += '\\', name);
+        Key(top, path);
+        // Depth first without recursion, so no depth of keys can exhaust the stack.
+        struct Level {
+            std::vector<RegistryStore::SubKey> keys;
+            size_t next;
+            size_t pathLength; // of the key these are the subkeys of
+        };
+        std::vector<Level> levels;
+        levels.push_back({store_.SubKeys(top), 0, path.size()});
+        while (!levels.empty()) {
+            Level& level = levels.back();
+            if (level.next == level.keys.size()) {
+                levels.pop_back();
+                continue;
+            }
+            const RegistryStore::SubKey& sub = level.keys[level.next++];
+            path.resize(level.pathLength);
+            AppendUtf8(path += '\\', sub.name);
+            Key(sub.id, path);
+            levels.push_back({store_.SubKeys(sub.id), 0, path.size()});
+        }
+        write_(out_);
+    }
+
+private:
+    // Windows-1252 bytes as UTF-8 onto text.
+    static void AppendUtf8(std::string& text, std::string_view bytes) {
+        for (char b : bytes) {
+            const char16_t c = charOfByte(static_cast<unsigned char>(b));
+            if (c < 0x80) {
+                text += char(c);
+            } else if (c < 0x800) {
+                text += char(0xC0 | c >> 6);
+                text += char(0x80 | (c & 0x3F));
+            } else {
+                text += char(0xE0 | c >> 12);
+                text += char(0x80 | (c >> 6 & 0x3F));
+                text += char(0x80 | (c & 0x3F));
+            }
         }
     }
-    return line;
-}
 
-QString valueLine(const RegistryValue& value) {
-    const QString name = value.name.empty() ? QString("@=") : quoted(value.name) + '=';
-    if (value.type == REG_SZ && fitsInQuotes(value)) return name + quoted(value.Text());
-    if (value.type == REG_DWORD && value.data.size() == 4) {
-        uint32_t number = 0;
-        for (int i = 3; i >= 0; --i)
-            number = number << 8 | static_cast<unsigned char>(value.data[size_t(i)]);
-        return name + QString::asprintf("dword:%08x", number);
+    void Put(std::string_view text) {
+        out_ += text;
+        if (out_.size() >= kPieceBytes) {
+            write_(out_);
+            out_.clear();
+        }
     }
-    if (value.type == REG_BINARY) return hexData(name + "hex:", value.data);
-    const bool text = value.type == REG_SZ || value.type == REG_EXPAND_SZ || value.type == REG_MULTI_SZ;
-    return hexData(name + QString::asprintf("hex(%x):", value.type), text ? utf16(value.data) : value.data);
-}
 
-void writeKey(RegistryStore& store, RegistryStore::KeyId key, QString& out) {
-    const std::vector<std::string> path = store.KeyPath(key);
-    out += '[' + fromBytes(FullKeyPath(path)) + "]\n";
-    for (const auto& value : store.Values(key)) {
-        if (value.name.find_first_of("\r\n") != std::string::npos)
-            throw ToolError(kExitBadInput, "the name of a value of " + ToConsole(FullKeyPath(path)) +
-                                               " holds a line break, which a registry file cannot hold");
-        out += valueLine(value) + '\n';
+    // Windows-1252 bytes onto the output as UTF-8.
+    void PutText(std::string_view bytes) {
+        for (size_t start = 0; start < bytes.size(); start += kPieceBytes) {
+            AppendUtf8(out_, bytes.substr(start, kPieceBytes));
+            Put({});
+        }
     }
-    out += '\n';
-    for (const auto& sub : store.SubKeys(key))
-        writeKey(store, sub.id, out);
-}
+
+    // "text" with \ and " escaped; the characters it takes on its line are counted into column.
+    void Quoted(std::string_view bytes, size_t& column) {
+        Put("\"");
+        column += 2 + bytes.size();
+        for (size_t start = 0;;) {
+            const size_t special = std::min(bytes.find_first_of("\\\"", start), bytes.size());
+            PutText(bytes.substr(start, special - start));
+            if (special == bytes.size()) break;
+            Put("\\");
+            PutText(bytes.substr(special, 1));
+            ++column;
+            start = special + 1;
+        }
+        Put("\"");
+    }
+
+    void Key(RegistryStore::KeyId key, const std::string& path) {
+        Put("[" + path + "]\n");
+        store_.ForEachValue(key, [&](const RegistryValue& value) {
+            if (value.name.find_first_of("\r\n") != std::string::npos)
+                throw ToolError(kExitBadInput, "the name of a value of " +
+                                                   ToConsole(FullKeyPath(store_.KeyPath(key))) +
+                                                   " holds a line break, which a registry file cannot hold");
+            Value(value);
+        });
+        Put("\n");
+    }
+
+    void Value(const RegistryValue& value) {
+        size_t column = 0;
+        if (value.name.empty()) {
+            Put("@");
+            column = 1;
+        } else {
+            Quoted(value.name, column);
+        }
+        Put("=");
+        ++column;
+        char number[32];
+        if (value.type == REG_SZ && fitsInQuotes(value)) {
+            Quoted(std::string_view(value.data.data(), value.data.size() - 1), column);
+        } else if (value.type == REG_DWORD && value.data.size() == 4) {
+            uint32_t dword = 0;
+            for (int i = 3; i >= 0; --i)
+                dword = dword << 8 | static_cast<unsigned char>(value.data[size_t(i)]);
+            std::snprintf(number, sizeof number, "dword:%08x", dword);
+            Put(number);
+        } else if (value.type == REG_BINARY) {
+            Put("hex:");
+            Hex(value.data, false, column + 4);
+        } else {
+            const int length = std::snprintf(number, sizeof number, "hex(%x):", value.type);
+            Put(number);
+            Hex(value.data, isText(value.type), column + size_t(length));
+        }
+        Put("\n");
+    }
+
+    // The bytes in hexadecimal; as UTF-16LE, two bytes a character, for the text of a
+    // string type, as the editor stores it.
+    void Hex(const std::string& data, bool utf16, size_t column) {
+        const size_t count = utf16 ? 2 * data.size() : data.size();
+        constexpr char kDigits[] = "0123456789abcdef";
+        for (size_t i = 0; i < count; ++i) {
+            unsigned byte = static_cast<unsigned char>(data[utf16 ? i / 2 : i]);
+            if (utf16) byte = i % 2 == 0 ? charOfByte(byte) & 0xFF : charOfByte(byte) >> 8;
+            const char digits[2] = {kDigits[byte >> 4], kDigits[byte & 0xF]};
+            Put(std::string_view(digits, 2));
+            if (i + 1 == count) break;
+            Put(",");
+            column += 3;
+            if (column >= kHexColumns) {
+                Put("\\\n  ");
+                column = 2;
+            }
+        }
+    }
+
+    RegistryStore& store_;
+    const RegFileWrite& write_;
+    std::string out_;
+};
 
 } // namespace
 
-std::string WriteRegFile(RegistryStore& store, RegistryStore::KeyId key) {
-    QString out = "Windows Registry Editor Version 5.00\n\n";
-    writeKey(store, key, out);
-    return out.toUtf8().toStdString();
+void WriteRegFile(RegistryStore& store, RegistryStore::KeyId key, const RegFileWrite& write) {
+    Writer(store, write).Run(key);
 }

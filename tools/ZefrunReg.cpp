@@ -3,12 +3,16 @@
 #include "Arguments.h"
 #include "Commands.h"
 #include "ConsoleText.h"
+#include "KeyCommands.h"
 #include "ToolError.h"
-#include "app/Version.h"
+#include "core/Version.h"
 #include "platform/registry/RegIniFile.h"
 #include "platform/registry/RegistryNames.h"
 #include "platform/registry/RegistryStore.h"
+#include "platform/system/ConsoleIo.h"
+#include "platform/system/SecretMemory.h"
 
+#include <QCoreApplication>
 #include <cstdio>
 
 namespace {
@@ -22,6 +26,8 @@ struct Command {
 };
 
 const std::vector<SwitchOption> kValueSwitch = {{"/v", true}, {"/ve", false}, {"/f", false}};
+// The master password of a protected store, for the commands that need its key.
+const std::vector<SwitchOption> kKeySwitches = {{kMasterPasswordFile, true}};
 
 const Command kCommands[] = {
     {"query", "query KEY", {}, 1, 1, RunQuery},
@@ -34,7 +40,19 @@ const Command kCommands[] = {
     {"delete", "delete KEY [/v NAME | /ve]", kValueSwitch, 1, 1, RunDelete},
     {"export", "export [KEY] FILE|-", {}, 1, 2, RunExport},
     {"import", "import FILE|-", {}, 1, 1, RunImport},
-    {"rekey", "rekey OLD NEW", {}, 2, 2, RunRekey},
+    {"rekey", "rekey OLD NEW | rekey [--master-password-file FILE]", kKeySwitches, 0, 2, RunRekey},
+    {"protect",
+     "protect keyring|master [--password-file FILE] [--master-password-file FILE]",
+     {{"--password-file", true}, {kMasterPasswordFile, true}},
+     1,
+     1,
+     RunProtect},
+    {"unprotect",
+     "unprotect [--yes] [--master-password-file FILE]",
+     {{"--yes", false}, {kMasterPasswordFile, true}},
+     0,
+     0,
+     RunUnprotect},
 };
 
 void printUsage(std::FILE* to) {
@@ -47,7 +65,7 @@ void printUsage(std::FILE* to) {
 
 // A message may quote a line of a .reg file as it was read.
 int fail(const std::string& message, int code) {
-    std::fprintf(stderr, "zefrun-reg: %s\n", ShownOnConsole(message).c_str());
+    std::fprintf(stderr, "zefrun-reg: %s\n", localWithControlsShown(message).c_str());
     return code;
 }
 
@@ -64,6 +82,10 @@ int run(const Command& command, const std::vector<std::string>& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The process holds deciphered passwords: no core file may keep them.
+    MarkNotDumpable();
+    // The desktop keyring answers through the event loop; no display is needed or opened.
+    QCoreApplication app(argc, argv);
     RegistryStore::SetWaitNotice([](const std::string& file) {
         std::fprintf(stderr, "zefrun-reg: waiting for %s, which another program is writing to\n",
                      file.c_str());
@@ -86,7 +108,7 @@ int main(int argc, char** argv) {
         try {
             return run(command, std::vector<std::string>(argv + 2, argv + argc));
         } catch (const ToolError& error) {
-            return fail(error.what(), error.Code());
+            return fail(error.Message(), error.Code());
         } catch (const ERegistryException& error) {
             return fail(error.Message(), kExitBadInput);
         } catch (const std::exception& error) {

@@ -1,17 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CommandLine.h"
 
-#include "app/Version.h"
+#include "core/Version.h"
+
+#include <algorithm>
+#include <string_view>
 
 namespace {
 
-const char* const kUsage = "Usage: zefrun [--help | --version]\n";
+const char* const kUsage = "Usage: zefrun [--help | --version | --site NAME] [Qt options]\n";
 
 const char* const kHelp = "The desktop tool for the operator of a glftpd FTP site: saved site logins, one\n"
                           "control connection, glftpd's SITE commands from a group bar or a command line.\n"
                           "\n"
-                          "  --help     show this text and exit\n"
-                          "  --version  show the version and exit\n"
+                          "  --help       show this text and exit\n"
+                          "  --version    show the version and exit\n"
+                          "  --site NAME  start with the saved site NAME picked (loaded, not logged in)\n"
+                          "\n"
+                          "Qt's own options are taken as by any Qt program, among them -style NAME,\n"
+                          "-platform NAME, -display HOST:SCREEN, -reverse and -qwindowgeometry GEOMETRY.\n"
                           "\n"
                           "Saved sites and settings are kept in $ZEFRUN_REGISTRY when it is set, else in\n"
                           "$XDG_CONFIG_HOME/zefrun/registry.db (by default ~/.config/zefrun/registry.db);\n"
@@ -19,14 +26,99 @@ const char* const kHelp = "The desktop tool for the operator of a glftpd FTP sit
 
 const int kExitBadUsage = 2;
 
+struct QtOption {
+    const char* name;
+    bool takesValue;
+};
+
+// The options Qt's application object and its X11 platform take from the command line;
+// Qt also accepts each with two leading dashes, and the style ones as -name=value.
+const QtOption kQtOptions[] = {
+    {"style", true},
+    {"stylesheet", true},
+    {"platform", true},
+    {"platformpluginpath", true},
+    {"platformtheme", true},
+    {"plugin", true},
+    {"qwindowgeometry", true},
+    {"qwindowicon", true},
+    {"qwindowtitle", true},
+    {"session", true},
+    {"display", true},
+    {"geometry", true},
+    {"title", true},
+    {"icon", true},
+    {"name", true},
+    {"visual", true},
+    {"reverse", false},
+    {"widgetcount", false},
+    {"nograb", false},
+    {"dograb", false},
+};
+const char* const kQtAttachedValues[] = {"style=", "stylesheet=", "qmljsdebugger=", "session="};
+
+// The option's name without its dash or dashes; empty for anything else.
+std::string_view dashedName(std::string_view arg) {
+    if (arg.starts_with("--")) return arg.substr(2);
+    if (arg.starts_with("-")) return arg.substr(1);
+    return {};
+}
+
+const QtOption* qtOption(std::string_view name) {
+    for (const QtOption& option : kQtOptions)
+        if (name == option.name) return &option;
+    return nullptr;
+}
+
+// How many arguments from args[at] on are one of Qt's options; 0 when it is none, or
+// when it lacks its value.
+size_t qtOptionLength(const std::vector<std::string>& args, size_t at) {
+    const std::string_view name = dashedName(args[at]);
+    if (name.empty()) return 0;
+    for (const char* prefix : kQtAttachedValues)
+        if (name.starts_with(prefix)) return 1;
+    const QtOption* option = qtOption(name);
+    if (!option) return 0;
+    if (!option->takesValue) return 1;
+    return at + 1 < args.size() ? 2 : 0;
+}
+
+TCommandLine refused(const std::string& why) {
+    return {TCommandLineAnswer{kExitBadUsage, "",
+                               "zefrun: " + why + "\n" + kUsage + "Try 'zefrun --help' for more.\n"},
+            std::nullopt};
+}
+
 } // namespace
 
-std::optional<TCommandLineAnswer> AnswerCommandLine(const std::vector<std::string>& args) {
-    if (args.empty()) return std::nullopt;
-    if (args.size() == 1 && args[0] == "--version") return TCommandLineAnswer{0, VersionText("zefrun"), ""};
-    if (args.size() == 1 && args[0] == "--help")
-        return TCommandLineAnswer{0, std::string(kUsage) + kHelp, ""};
-    const std::string refused = args.size() == 1 ? "zefrun: unknown argument '" + args[0] + "'\n"
-                                                 : std::string("zefrun: takes at most one argument\n");
-    return TCommandLineAnswer{kExitBadUsage, "", refused + kUsage + "Try 'zefrun --help' for more.\n"};
+TCommandLine ReadCommandLine(const std::vector<std::string>& args) {
+    TCommandLine line;
+    std::optional<std::string> answer; // "--help" or "--version"
+    int ours = 0;
+    for (size_t i = 0; i < args.size();) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "--version") {
+            answer = arg;
+            ++ours;
+            ++i;
+        } else if (arg == "--site" || arg.starts_with("--site=")) {
+            if (line.site) return refused("--site is given twice");
+            if (arg == "--site" && i + 1 == args.size())
+                return refused("--site needs the name of a saved site");
+            line.site = arg == "--site" ? args[i + 1] : arg.substr(std::string_view("--site=").size());
+            ++ours;
+            i += arg == "--site" ? 2 : 1;
+        } else if (const size_t length = qtOptionLength(args, i)) {
+            i += length;
+        } else if (qtOption(dashedName(arg))) {
+            return refused(arg + " needs a value");
+        } else {
+            return refused(dashedName(arg).empty() && !arg.empty() ? "unexpected argument '" + arg + "'"
+                                                                   : "unknown option '" + arg + "'");
+        }
+    }
+    if (answer && ours > 1) return refused(*answer + " takes no other option");
+    if (answer == "--version") line.answer = TCommandLineAnswer{0, VersionText("zefrun"), ""};
+    if (answer == "--help") line.answer = TCommandLineAnswer{0, std::string(kUsage) + kHelp, ""};
+    return line;
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The program's command line, answered before the application object exists: --version and
-// --help must work without a display and without opening the store.
+// The program's command line, read before the application object exists: --version and
+// --help must work without a display and without opening the store. Qt's own options
+// (-style, -platform, -display, -reverse and the like) are left for Qt to take.
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,13 @@ struct TCommandLineAnswer {
     std::string err; // for standard error
 };
 
-// No arguments: nothing to answer, the window starts. Otherwise the texts to print and the
-// exit code: 0 for --version and --help, 2 for anything else.
-std::optional<TCommandLineAnswer> AnswerCommandLine(const std::vector<std::string>& args);
+struct TCommandLine {
+    // Set when the program ends at once: --version, --help, or an argument refused.
+    std::optional<TCommandLineAnswer> answer;
+    // --site NAME: the saved site picked at start, as its bytes were given.
+    std::optional<std::string> site;
+};
+
+// args without the program's name. An answer's exit code is 0 for --version and --help,
+// 2 for anything refused.
+TCommandLine ReadCommandLine(const std::vector<std::string>& args);

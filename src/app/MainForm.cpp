@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainForm.h"
 
+#include "app/AccessibleNames.h"
 #include "app/MainFormSettings.h"
 #include "app/SplashForm.h"
-#include "app/Version.h"
+#include "core/SiteSecurity.h"
+#include "core/Version.h"
 #include "persistence/aprstore.h"
 #include "platform/dialogs/Application.h"
 #include "platform/ftp/NMFTP.h"
@@ -14,9 +16,7 @@
 #include "platform/widgets/InstantMnemonic.h"
 #include "platform/widgets/Memo.h"
 #include "platform/widgets/MemoFindBar.h"
-#include "profiles/ProfileKey.h"
 #include "profiles/SecurityField.h"
-#include "profiles/SiteSecurity.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -89,7 +89,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName("frmMain");
     SetApplicationMainWindow(this);
     CreateComponents();
-    SAP.SetKey(ReadProfileCipherKey());
+    KeySavedPasswords();
     RegisterMainFormClasses(*this);
     AutoPropertiesStore1 = CreateSettingsStore(*this);
     AutoPropertiesStore1->Loaded();
@@ -98,6 +98,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     WireSession();
     WireCommands();
     WireView();
+    WirePasswordProtection();
     FormCreate(this);
 }
 
@@ -156,6 +157,7 @@ void TfrmMain::CreateComponents() {
     CreateMenus();
     CreateCatalogue();
     SetTabOrder();
+    NameControls(*this);
 }
 
 void TfrmMain::CreateSiteInfoPage() {
@@ -272,6 +274,8 @@ void TfrmMain::CreateMenus() {
     SaveOutput1 = File1->addAction("Save Output...");
     SaveOutput1->setObjectName("SaveOutput1");
     SaveOutput1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    ProtectPasswords1 = File1->addAction("Protect Saved Passwords...");
+    ProtectPasswords1->setObjectName("ProtectPasswords1");
     File1->addSeparator();
     Exit1 = File1->addAction("E&xit");
     Exit1->setObjectName("Exit1");

@@ -3,11 +3,14 @@
 // TfrmMain: the one working window. It owns every component of the program; its
 // behaviour lives in event handlers defined in the folder of their subsystem.
 #include "cipher/Diamond.h"
+#include "core/KeyInForce.h"
+#include "core/StatusLine.h"
 #include "platform/system/RunGuarded.h"
 
 #include <QMainWindow>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QAction;
@@ -33,6 +36,7 @@ class TMemoFindBar;
 class TNMFTP;
 class TRegIniFile;
 class TSplashScreen;
+class TStatusLines;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -55,7 +59,8 @@ public:
     QLabel* StatusPanels[3] = {};
     QMenuBar* MainMenu = nullptr;
     QMenu* File1 = nullptr;
-    QAction* SaveOutput1 = nullptr; // "Save Output...": the pane's text to a file
+    QAction* SaveOutput1 = nullptr;       // "Save Output...": the pane's text to a file
+    QAction* ProtectPasswords1 = nullptr; // "Protect Saved Passwords...": where their key lives
     QAction* Exit1 = nullptr;
     QMenu* Help1 = nullptr;
     QAction* About1 = nullptr;
@@ -123,6 +128,15 @@ public:
     void bbDeleteClick(QObject* Sender);
     void RefreshSiteList();
 
+    // --- The saved passwords' key (profiles/) ---
+    // Keys SAP with the key in force, asking for a master password where one protects
+    // it; when the key cannot be had, the passwords stay locked and the status says why.
+    void KeySavedPasswords();
+    void ProtectPasswordsClick(QObject* Sender);
+    bool PasswordsLocked() const { return !LockedWhy.empty(); }
+    KeyInForce SavedKey;   // the key SAP is keyed with, and how it was reached
+    std::string LockedWhy; // why the key is not in force; empty when it is
+
     // --- Session (session/) ---
     void LoginAction(QObject* Sender);
     void LoginCLick(QObject* Sender, TAutoOutLookItem* Item);
@@ -130,7 +144,8 @@ public:
     void LogoffClick(QObject* Sender, TAutoOutLookItem* Item);
     void FTPConnect();
     void FTPDisconnect();
-    void FTPStatus(const std::string& status);
+    // Each status text of lines, in order; the pane takes them at once.
+    void FTPStatus(const TStatusLines& lines);
     void FTPError(int number, const std::string& text);
     void FTPFailure(bool& handled, int transaction);
     void NOOPClick(QObject* Sender);
@@ -168,6 +183,7 @@ private:
     void WireSession();
     void WireCommands();
     void WireView();
+    void WirePasswordProtection();
     // Runs handler, with sender as its Sender, under the error box each time sender emits
     // signal: the one way a control's event reaches a handler that takes only the sender.
     template <typename Sender, typename Signal>
@@ -180,5 +196,8 @@ private:
 
     bool FActivated = false;
     std::unique_ptr<TRegIniFile> RegAccess;
+    // FTPStatus's: the trim of lines that come in pieces, and the lines for the pane.
+    StatusTrim statusTrim;
+    std::vector<std::string_view> statusShown;
     TSplashScreen* SplashScreen = nullptr;
 };

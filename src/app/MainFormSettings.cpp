@@ -2,7 +2,7 @@
 #include "app/MainFormSettings.h"
 
 #include "app/MainForm.h"
-#include "persistence/StoreLayout.h"
+#include "core/StoreLayout.h"
 #include "persistence/aprstore.h"
 #include "platform/outlookbar/AutoOutLookBar.h"
 #include "platform/streaming/ClassInfo.h"

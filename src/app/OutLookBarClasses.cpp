@@ -67,7 +67,7 @@ void registerBar() {
     TClassBuilder<Bar>("TAutoOutLookBar")
         .qtClass("TAutoOutLookBar")
         .integer(
-            "Width", [](Bar& b) { return b.Width(); }, [](Bar& b, int64_t v) { b.setWidth(int(v)); })
+            "Width", [](Bar& b) { return b.barWidth(); }, [](Bar& b, int64_t v) { b.setBarWidth(int(v)); })
         .range(0, INT32_MAX)
         .identifier(
             "Color", kColorIdents, [](Bar& b) { return QColorToColor(b.Color(), clBtnFace); },

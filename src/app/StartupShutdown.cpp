@@ -2,8 +2,9 @@
 // TfrmMain's start-up and shut-down: FormCreate, the first activation, the close query.
 #include "app/MainForm.h"
 #include "app/SplashForm.h"
-#include "app/Version.h"
-#include "persistence/StoreLayout.h"
+#include "core/SitesAccessor.h"
+#include "core/StoreLayout.h"
+#include "core/Version.h"
 #include "platform/dialogs/Application.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ftp/NMFTP.h"
@@ -11,7 +12,6 @@
 #include "platform/system/Exception.h"
 #include "platform/system/TickCount.h"
 #include "platform/system/Win1252.h"
-#include "profiles/SitesAccessor.h"
 
 #include <QAction>
 #include <QComboBox>

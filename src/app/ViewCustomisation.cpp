@@ -120,7 +120,7 @@ void TfrmMain::ShortCutFontClick(QObject*) {
 }
 
 void TfrmMain::MemoFontClick(QObject*) {
-    chooseFont(Memo->font(), Memo->FontColor(), [this](const QFont& font, const QColor& color) {
+    chooseFont(Memo->font(), Memo->fontColor(), [this](const QFont& font, const QColor& color) {
         Memo->setFont(font);
         Memo->setFontColor(color);
     });
@@ -131,7 +131,7 @@ void TfrmMain::MemoColorClick(QObject*) {
 }
 
 void TfrmMain::CopyMemoClick(QObject*) {
-    Memo->CopyToClipboard();
+    Memo->copyToClipboard();
 }
 
 // Only narrows: a command line restored wider than its box is brought back inside it.

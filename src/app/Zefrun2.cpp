@@ -2,10 +2,15 @@
 // Zefrun's entry: splash first, then the main window.
 #include "app/CommandLine.h"
 #include "app/MainForm.h"
+#include "app/NoDisplay.h"
+#include "app/ProgramIcon.h"
 #include "app/SplashForm.h"
-#include "app/Version.h"
+#include "app/StartSite.h"
+#include "core/Version.h"
 #include "platform/dialogs/Application.h"
+#include "platform/dialogs/QtTranslations.h"
 #include "platform/dialogs/TApplication.h"
+#include "platform/system/SecretMemory.h"
 #include "platform/system/TerminationSignal.h"
 
 #include <QPointer>
@@ -13,17 +18,26 @@
 #include <memory>
 
 int main(int argc, char** argv) {
-    // Answered before the application object exists, so they need no display.
-    if (const auto answer = AnswerCommandLine(std::vector<std::string>(argv + 1, argv + argc))) {
+    // The process holds deciphered passwords: no core file may keep them.
+    MarkNotDumpable();
+    // Read before the application object exists, so --help and --version need no display.
+    const TCommandLine commandLine = ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (const auto& answer = commandLine.answer) {
         std::fputs(answer->out.c_str(), stdout);
         std::fputs(answer->err.c_str(), stderr);
         return answer->exitCode;
     }
-    TApplication app(argc, argv);
+    std::unique_ptr<TApplication> app;
+    {
+        TNoDisplayGuard guard;
+        app = std::make_unique<TApplication>(argc, argv);
+    }
     // The application name is also the window's X11 class, which the desktop entry names.
-    app.setApplicationName("zefrun");
-    app.setApplicationVersion(kProgramVersion);
+    app->setApplicationName("zefrun");
+    app->setApplicationVersion(kProgramVersion);
     QGuiApplication::setDesktopFileName(kApplicationId);
+    QApplication::setWindowIcon(ProgramIcon());
+    LoadQtTranslations(*app);
 
     auto* splash = new TSplashScreen();
     splash->show();
@@ -46,5 +60,6 @@ int main(int argc, char** argv) {
     });
     frmMain->show();
     frmMain->activateWindow();
-    return app.exec();
+    if (commandLine.site) PickSiteAtStart(*frmMain, QString::fromLocal8Bit(*commandLine.site));
+    return app->exec();
 }

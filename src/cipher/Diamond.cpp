@@ -63,9 +63,11 @@ TDiamond::Block headerBlock(const std::string& padded) {
 
 } // namespace
 
-TDiamond::TDiamond() {
-    // Keyed from the start, so a component that was never given a key still round-trips.
-    SetKey(std::string());
+// Keyed from the start, so a component that was never given a key still round-trips.
+TDiamond::TDiamond() : TDiamond(std::string()) {}
+
+TDiamond::TDiamond(const std::string& key) {
+    SetKey(key);
 }
 
 void TDiamond::SetKey(const std::string& key) {

@@ -12,6 +12,8 @@ public:
 
     // Keyed with the empty key until a key is set.
     TDiamond();
+    // Keyed with key at once: one key schedule, not the empty key's first.
+    explicit TDiamond(const std::string& key);
     // Key property: setting it runs the key schedule. An empty key is stored as one zero byte.
     void SetKey(const std::string& key);
     const std::string& Key() const { return key_; }

@@ -12,9 +12,11 @@
 #include "platform/streaming/ComponentWriter.h"
 #include "platform/streaming/PropertyAccess.h"
 #include "platform/system/Exception.h"
+#include "platform/system/Win1252.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
 #include <QTimer>
 #include <map>
 #include <optional>
@@ -40,6 +42,28 @@ QObject* componentNamed(QObject* owner, const std::string& name) {
     if (QObject* c = FindComponent(owner, name)) return c;
     return ComponentName(owner) == name ? owner : nullptr;
 }
+
+// componentNamed for every name a save asks about, with the owner's components gathered
+// once: asking FindComponent would walk all of them for each component rendered and each
+// header read.
+class ComponentIndex {
+public:
+    explicit ComponentIndex(QObject* owner) : owner_(owner) {
+        // The first of a name wins, as FindComponent finds it.
+        for (QObject* c : OwnedComponents(owner)) {
+            const QString fold = c->objectName().toCaseFolded();
+            if (!byName_.contains(fold)) byName_.insert(fold, c);
+        }
+    }
+    QObject* named(const std::string& name) const {
+        if (QObject* c = byName_.value(fromBytes(name).toCaseFolded())) return c;
+        return ComponentName(owner_) == name ? owner_ : nullptr;
+    }
+
+private:
+    QObject* owner_;
+    QHash<QString, QObject*> byName_;
+};
 
 std::string classNameOf(const QObject* obj) {
     const std::string described = ComponentClassName(obj);
@@ -271,8 +295,9 @@ void TAutoPropertiesStore::Save() {
     fire(OnBeforeSave, this);
     // The walk below keeps only the listed properties of listed components, so only those
     // are rendered: the output pane's lines, for one, would cost the close their size.
+    const ComponentIndex components(owner);
     auto memberOf = [&](const std::string& name) {
-        QObject* component = componentNamed(owner, name);
+        QObject* component = components.named(name);
         return std::pair{component, component ? items_->IndexOf(component) : -1};
     };
     std::map<QObject*, int> members;
@@ -285,9 +310,10 @@ void TAutoPropertiesStore::Save() {
         FlattenSettings(text, [&](const std::string& name) -> std::optional<TWalkTarget> {
             const auto [component, member] = memberOf(name);
             if (member < 0) return std::nullopt;
+            // Captured by a name of its own: clang before 16 cannot capture a structured binding.
             return TWalkTarget{
                 ComponentName(component), items_->Item(member).StoredProp, blockPrefix(component),
-                [component](const std::string& prop) { return EnumerationValueName(component, prop); }};
+                [target = component](const std::string& prop) { return EnumerationValueName(target, prop); }};
         });
     WriteBlocks(flat.blocks);
     WriteEntries(flat.entries);
@@ -308,25 +334,26 @@ void TAutoPropertiesStore::WriteBlocks(const std::vector<TDataBlock>& blocks) {
 
 void TAutoPropertiesStore::WriteEntries(const std::vector<std::string>& entries) {
     const std::string section = ResolvedIniSection();
-    std::string name, value;
+    TRegIniFile::TextValues values;
+    values.reserve(entries.size());
+    for (const std::string& entry : entries) {
+        if (entry.find('=') == std::string::npos) continue;
+        auto& [name, value] = values.emplace_back();
+        splitEntry(entry, name, value);
+    }
     if (UseRegistry) {
         TRegIniFile reg(ResolvedIniFileName());
-        // All or nothing: a failed save leaves the previous settings whole.
+        // All or nothing: a failed save leaves the previous settings whole. The values go
+        // in as one batch: the section's key is resolved once, with no group per value.
         TRegIniFile::Transaction transaction(reg);
         reg.EraseSection(section);
-        for (const std::string& entry : entries) {
-            if (entry.find('=') == std::string::npos) continue;
-            splitEntry(entry, name, value);
-            reg.WriteString(section, name, value);
-        }
+        reg.WriteStrings(section, values);
         transaction.Commit();
         return;
     }
     TIniFile ini(ResolvedIniFileName());
     ini.EraseSection(section);
-    for (const std::string& entry : entries) {
-        if (entry.find('=') == std::string::npos) continue;
-        splitEntry(entry, name, value);
+    for (auto& [name, value] : values) {
         // Reading an INI value takes off one pair of enclosing quotes.
         if (!value.empty() && value.front() == '\'') value = "'" + value + "'";
         ini.WriteString(section, name, value);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "profiles/CertificateTrust.h"
 
+#include "core/CertificatePin.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/Win1252.h"
-#include "profiles/CertificatePin.h"
 
 #include <QSslCertificate>
 #include <QSslError>

@@ -2,29 +2,29 @@
 // TfrmMain's site profile handlers: the saved sites below the sites key, loaded into the
 // "SiTE Info" fields and into the FTP client's connection settings.
 #include "app/MainForm.h"
-#include "persistence/StoreLayout.h"
+#include "core/SavedSite.h"
+#include "core/SiteKey.h"
+#include "core/SiteLogin.h"
+#include "core/SiteSave.h"
+#include "core/SiteSecurity.h"
+#include "core/StoreLayout.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ftp/NMFTP.h"
 #include "platform/registry/RegIniFile.h"
 #include "platform/system/RunGuarded.h"
 #include "platform/system/Win1252.h"
+#include "platform/widgets/Memo.h"
 #include "profiles/CertificateTrust.h"
 #include "profiles/SecurityField.h"
-#include "profiles/SiteKey.h"
-#include "profiles/SiteLogin.h"
-#include "profiles/SiteSecurity.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace {
 
 using namespace StoreLayout;
-
-std::string textOf(const QLineEdit* field) {
-    return toBytes(field->text());
-}
 
 // The program's own change of the site name: no item selected, no handler run.
 void setSiteNameText(QComboBox* siteName, const QString& text) {
@@ -32,12 +32,24 @@ void setSiteNameText(QComboBox* siteName, const QString& text) {
     siteName->setEditText(text);
 }
 
-// The four fields from the stored values, each read afresh.
-void fillSiteFields(TfrmMain& form, const SiteKey& site) {
-    form.Hostname->setText(fromBytes(site.ReadText(kHostName, "")));
-    form.Port->setText(fromBytes(site.ReadText(kPort, std::to_string(kDefaultSitePort))));
-    form.LoginName->setText(fromBytes(site.ReadText(kLogIn, "")));
-    form.Password->setText(fromBytes(form.SAP.DecipherString(site.ReadText(kPassWord, ""))));
+// The four fields from the stored values, each read afresh and each filled once it is
+// read, also when a later one cannot be read.
+void fillSiteFields(TfrmMain& form, const SiteKey& key) {
+    SavedSite site;
+    const auto fill = qScopeGuard([&] {
+        const struct {
+            const std::optional<std::string>& value;
+            QLineEdit* field;
+        } fields[] = {{site.host, form.Hostname},
+                      {site.portText, form.Port},
+                      {site.login, form.LoginName},
+                      {site.password, form.Password}};
+        for (const auto& f : fields)
+            if (f.value) f.field->setText(fromBytes(*f.value));
+    });
+    // Locked, every password reads as empty, as one that does not decipher does.
+    ReadSavedSite(key, {SiteReading::PortText, form.PasswordsLocked() ? nullptr : &form.SAP}, site);
+    if (form.PasswordsLocked()) site.password = std::string();
 }
 
 } // namespace
@@ -78,7 +90,8 @@ void TfrmMain::SiteNameChange(QObject*) {
     const SiteKey site(Sites(), toBytes(SiteName->currentText()));
     LoadSiteIntoClient(
         *FTP, SAP, toBytes(SiteName->currentText()), [this]() -> TRegIniFile& { return Sites(); },
-        AskToTrustCertificate);
+        AskToTrustCertificate, [this](const std::string& text) { Memo->appendBytes("Note: " + text); });
+    if (PasswordsLocked()) FTP->Password.clear();
     fillSiteFields(*this, site);
     ShowSecurity(Security, ReadSecurity(Sites(), toBytes(SiteName->currentText())));
     bbLogin->setEnabled(true);
@@ -94,42 +107,24 @@ void TfrmMain::bbNewClick(QObject*) {
 }
 
 void TfrmMain::bbSaveClick(QObject*) {
-    const std::string name = toBytes(SiteName->currentText());
-    const struct {
-        bool refused;
-        const char* message;
-    } checks[] = {
-        {name.empty(), "Duh! Enter a SiteName first..."},
-        {SiteKey::HasSeparator(name), "Duh! A SiteName cannot contain a backslash..."},
-        {Hostname->text().isEmpty(), "Duh! Enter a HostName or IP Address first..."},
-        {LoginName->text().isEmpty(), "Duh! Enter a Login Name first..."},
-        {Port->text().isEmpty(), "Duh! Enter the Port first..."},
-        {Password->text().isEmpty(), "Duh! Enter the password first..."},
-        // Stored, such a character would come back as another one: a password would
-        // silently stop being the one typed.
-        {!isWin1252(SiteName->currentText()), "Duh! The SiteName holds a character that cannot be saved..."},
-        {!isWin1252(Hostname->text()), "Duh! The HostName holds a character that cannot be saved..."},
-        {!isWin1252(LoginName->text()), "Duh! The Login Name holds a character that cannot be saved..."},
-        {!isWin1252(Password->text()), "Duh! The password holds a character that cannot be saved..."},
-    };
-    for (const auto& check : checks) {
-        if (check.refused) {
-            dialogs().ShowMessage(check.message);
-            return;
-        }
+    const SiteEntry entry{SiteName->currentText(), Hostname->text(), Port->text(),
+                          LoginName->text(),       Password->text(), SecurityShown(Security)};
+    if (const auto refusal = SaveRefusal(entry)) {
+        dialogs().ShowMessage(*refusal);
+        return;
     }
-    const SiteKey site(Sites(), name);
-    site.WriteText(kHostName, textOf(Hostname));
-    site.WriteText(kPort, textOf(Port));
-    site.WriteText(kLogIn, textOf(LoginName));
-    site.WriteText(kPassWord, SAP.EncipherString(textOf(Password)));
-    WriteSecurity(site, SecurityShown(Security));
+    // No key to encipher it under: saved now, the password could never be read back.
+    if (PasswordsLocked()) {
+        dialogs().ShowMessage("Duh! The saved passwords are locked: restart Zefrun and unlock them first...");
+        return;
+    }
+    SaveSite(Sites(), SAP, entry);
     RefreshSiteList();
     SiteName->setFocus();
 }
 
 void TfrmMain::bbDeleteClick(QObject*) {
-    SiteKey(Sites(), toBytes(SiteName->currentText())).Erase();
+    DeleteSite(Sites(), toBytes(SiteName->currentText()));
     setSiteNameText(SiteName, QString());
     Port->clear();
     LoginName->clear();

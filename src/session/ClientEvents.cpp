@@ -2,10 +2,11 @@
 // TfrmMain's handlers of the FTP client's events: connection state, status lines,
 // socket errors and failed commands.
 #include "app/MainForm.h"
+#include "core/StatusLine.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/ftp/StatusLines.h"
 #include "platform/system/Win1252.h"
 #include "platform/widgets/Memo.h"
-#include "session/StatusLine.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -35,10 +36,24 @@ void TfrmMain::FTPDisconnect() {
     if (auto* button = there(bbLogin)) button->setEnabled(true);
 }
 
-void TfrmMain::FTPStatus(const std::string& status) {
-    const std::string_view line = TrimStatus(status);
-    Memo->appendBytes(line);
-    if (IsBareGoodbye(line)) MessagePanel()->setText("Done...");
+void TfrmMain::FTPStatus(const TStatusLines& lines) {
+    statusShown.clear();
+    bool goodbye = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const bool first = i == 0, last = i + 1 == lines.size();
+        const StatusTrim::Part part =
+            statusTrim.next(lines[i], first && lines.joins(), last && lines.continues());
+        if (part.joins) {
+            // Only the first text can go on with a line shown before.
+            Memo->extendLastLine(part.held);
+            Memo->extendLastLine(part.text);
+            continue;
+        }
+        statusShown.push_back(part.text);
+        goodbye = goodbye || part.bareGoodbye;
+    }
+    Memo->appendLines(statusShown);
+    if (goodbye) MessagePanel()->setText("Done...");
 }
 
 void TfrmMain::FTPError(int, const std::string&) {

@@ -44,7 +44,7 @@ void TfrmMain::LoginAction(QObject*) {
     underHourglass(
         this,
         [&] {
-            Memo->Clear();
+            Memo->clear();
             MessagePanel()->setText("Connecting to " + site + "...");
             try {
                 FTP->Connect();
@@ -56,7 +56,8 @@ void TfrmMain::LoginAction(QObject*) {
         },
         [&] {
             bbLogin->setEnabled(calledOff);
-            SetApplicationTitle(SiteName->currentText() + " ADMiN by Kolvenbra");
+            // The site this login used, whatever the field was changed to while it waited.
+            SetApplicationTitle(site + " ADMiN by Kolvenbra");
             if (NOOP->isChecked()) NOOPClick(NOOP);
             if (!FTP->Connected()) PageControl1->setCurrentWidget(TabSheet1);
         });

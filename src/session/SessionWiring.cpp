@@ -24,8 +24,8 @@ void TfrmMain::WireSession() {
     FTP->OnDisconnect = [self] {
         if (self) self->FTPDisconnect();
     };
-    FTP->OnStatus = [self](const std::string& status) {
-        if (self) self->FTPStatus(status);
+    FTP->OnStatusLines = [self](const TStatusLines& lines) {
+        if (self) self->FTPStatus(lines);
     };
     FTP->OnError = [self](int number, const std::string& text) {
         if (self) self->FTPError(number, text);

@@ -2,7 +2,7 @@
 // The installed program's command line: run as a process where no display exists, so an
 // answer that built the application object or opened the store would show.
 #include "ProgramRun.h"
-#include "app/Version.h"
+#include "core/Version.h"
 
 #include <QDir>
 #include <QProcessEnvironment>
@@ -34,7 +34,12 @@ TEST(CommandLine, AnswersVersionAndHelpOnStandardOutputWithoutWindowOrStore) {
         QString firstLine;
     } cases[] = {
         {ZEFRUN_BINARY, {"--version"}, QString("zefrun ") + kProgramVersion},
-        {ZEFRUN_BINARY, {"--help"}, "Usage: zefrun [--help | --version]"},
+        {ZEFRUN_BINARY, {"--help"}, "Usage: zefrun [--help | --version | --site NAME] [Qt options]"},
+        // Qt's options beside them are Qt's, and need no display either.
+        {ZEFRUN_BINARY, {"-style", "Fusion", "--version"}, QString("zefrun ") + kProgramVersion},
+        {ZEFRUN_BINARY,
+         {"--help", "-reverse"},
+         "Usage: zefrun [--help | --version | --site NAME] [Qt options]"},
         {ZEFRUN_REG_BINARY, {"--version"}, QString("zefrun-reg ") + kProgramVersion},
         {ZEFRUN_CLI_BINARY, {"--version"}, QString("zefrun-cli ") + kProgramVersion},
         {ZEFRUN_CLI_BINARY, {"--help"}, "usage:"},
@@ -52,15 +57,18 @@ TEST(CommandLine, AnswersVersionAndHelpOnStandardOutputWithoutWindowOrStore) {
 
 TEST(CommandLine, RefusesAnyOtherArgumentWithUsageOnStandardError) {
     const QStringList cases[] = {
-        {"--bogus"},     {"-h"},        {"-platform", "offscreen"}, {""}, {"--version", "--help"},
-        {"--help", "x"}, {"--VERSION"},
+        {"--bogus"},   {"-h"},     {""},       {"--version", "--help"},        {"--help", "x"},
+        {"--VERSION"}, {"--site"}, {"-style"}, {"--site", "a", "--site", "b"}, {"--help", "--site", "a"},
+        {"mysite"},
     };
     for (const auto& args : cases) {
         QTemporaryDir home;
         const ProgramResult run = runWithoutDisplay(ZEFRUN_BINARY, args, home);
         EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
         EXPECT_TRUE(run.out.empty()) << run.out;
-        EXPECT_NE(run.err.find("Usage: zefrun [--help | --version]"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("Usage: zefrun [--help | --version | --site NAME] [Qt options]"),
+                  std::string::npos)
+            << run.err;
         EXPECT_TRUE(QDir(home.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as designed: controls, positions, texts, panels, menus, tab order.
 #include "form/FormHarness.h"
+#include "form/SiteInfoDesign.h"
 #include "platform/outlookbar/AutoOutLookBar.h"
 #include "platform/widgets/Memo.h"
 
@@ -20,12 +21,6 @@
 
 namespace {
 
-struct Placed {
-    const char* name;
-    QRect geometry; // width/height 0: not fixed by the design
-    const char* text;
-};
-
 QString textOf(QWidget* w) {
     if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
     if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
@@ -36,18 +31,7 @@ QString textOf(QWidget* w) {
 
 TEST(MainWindow, SiteInfoPageControlsStandWhereTheDesignPutsThem) {
     FormHarness h;
-    const Placed controls[] = {
-        {"Label1", {8, 8, 0, 0}, "SiTE NAME"},       {"SiteName", {8, 24, 169, 21}, ""},
-        {"bbNew", {192, 24, 75, 25}, "&NEW"},        {"Label2", {8, 56, 0, 0}, "HOST NAME OR IP"},
-        {"Hostname", {8, 72, 153, 21}, ""},          {"bbSave", {192, 67, 75, 25}, "&SAVE"},
-        {"Label3", {8, 104, 0, 0}, "LOGIN"},         {"LoginName", {8, 120, 81, 21}, ""},
-        {"Label5", {96, 104, 0, 0}, "PORT"},         {"Port", {96, 120, 49, 21}, ""},
-        {"bbDelete", {192, 109, 75, 25}, "&DELETE"}, {"Label4", {8, 152, 0, 0}, "PASSWORD"},
-        {"Password", {8, 168, 153, 21}, ""},         {"bbLogin", {192, 152, 75, 25}, "LOGiN"},
-        {"bbLogoff", {192, 184, 75, 25}, "LOGOFF"},  {"NOOP", {8, 208, 153, 17}, "Stay connected (NOOP)"},
-        {"Label6", {8, 240, 329, 41}, nullptr},      {"Label7", {16, 312, 0, 0}, "- BETA RELEASE -"},
-    };
-    for (const auto& c : controls) {
+    for (const DesignedControl& c : SiteInfoDesign()) {
         SCOPED_TRACE(c.name);
         auto* w = h->TabSheet1->findChild<QWidget*>(c.name);
         ASSERT_NE(w, nullptr);

@@ -4,6 +4,7 @@
 // session closes a program.
 #include "ScriptedFtpServer.h"
 #include "TempStore.h"
+#include "VirtualDisplay.h"
 #include "WaitUntil.h"
 #include "platform/registry/RegIniFile.h"
 
@@ -19,29 +20,6 @@ namespace {
 // that. Nothing of it can be seen from another process offscreen, so this is a fixed span.
 const int kPastTheSplashMs = 4500;
 const int kBoundMs = 30000;
-
-// An X server of its own, with no window manager; its display number as the server chose it.
-class VirtualDisplay {
-public:
-    VirtualDisplay() {
-        const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-        if (xvfb.isEmpty()) return;
-        server_.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
-        while (server_.waitForReadyRead(kBoundMs) && !server_.canReadLine()) {
-        }
-        const QByteArray number = server_.readLine().trimmed();
-        if (!number.isEmpty()) name_ = ":" + QString::fromLatin1(number);
-    }
-    ~VirtualDisplay() {
-        server_.terminate();
-        if (!server_.waitForFinished(kBoundMs)) server_.kill();
-    }
-    QString name() const { return name_; }
-
-private:
-    QProcess server_;
-    QString name_;
-};
 
 // zefrun on a platform plugin (and display), with a home of its own; the store is the
 // test's TempStore, which the environment names.
@@ -123,7 +101,7 @@ TEST(Program, StartsPastItsSplashAndEndsCleanlyWhenClosed) {
 TEST(Program, ClosedWhileItAwaitsASilentServerItEndsAtOnce) {
     VirtualDisplay x11;
     ASSERT_FALSE(x11.name().isEmpty()) << "Xvfb (package xvfb) did not start";
-    // Well below the 20 s the greeting is awaited at most, and a command's reply has no
+    // Well below the 60 s the greeting is awaited at most, and a command's reply has no
     // limit at all: only the close can have ended these waits in time. How fast it does
     // is bench/close_exit.py's to measure.
     const int kEndsAtOnceMs = 10000;

@@ -2,8 +2,8 @@
 #include "CliFixture.h"
 
 #include "cipher/Diamond.h"
+#include "core/ProfileKey.h"
 #include "platform/registry/RegIniFile.h"
-#include "profiles/ProfileKey.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@ namespace {
 const char* const kSitesPath = "Kolvenbra\\SiTES";
 } // namespace
 
-void CliTest::save(const std::string& name, SavedSite site) {
+void CliTest::save(const std::string& name, SiteToSave site) {
     TDiamond cipher;
     cipher.SetKey(ReadProfileCipherKey());
     TRegIniFile sites(kSitesPath);

@@ -12,19 +12,20 @@
 #include <string>
 #include <vector>
 
-struct SavedSite {
+// What save() stores for a site.
+struct SiteToSave {
     std::string host = ScriptedFtpServer::host();
     int port = 0; // 0: the scripted server's
     std::string login = "bob";
     std::string password = "secret";
     std::optional<std::string> security = "None";
-    std::optional<std::string> pin;
+    std::optional<std::string> pin = std::nullopt;
 };
 
 class CliTest : public ::testing::Test {
 protected:
     // Saves the site with its password enciphered under the profile cipher key.
-    void save(const std::string& name, SavedSite site = {});
+    void save(const std::string& name, SiteToSave site = {});
     static void erase(const std::string& site);
     static std::string stored(const std::string& site, const std::string& ident);
     // One byte of the enciphered header changed: the password no longer deciphers.

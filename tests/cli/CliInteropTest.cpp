@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // zefrun-cli against Debian's FTP server, pyftpdlib on 127.0.0.1 (bench/site_server.py):
 // the saved site listed, commands from arguments and standard input, a failing command,
-// a wrong password, a time-out, JSON, and an FTPS site with its pin.
+// a wrong password, a time-out, JSON, an FTPS site with its pin, and sites saved with
+// site add run at once, plain and FTPS.
 #include "CliFixture.h"
 #include "PyftpdlibServer.h"
 #include "TestCertificates.h"
@@ -161,4 +162,53 @@ TEST_F(CliInteropTls, PinnedChangedAndTrustedCertificates) {
     // The refused connection sent AUTH TLS and nothing else, before the two logins.
     ASSERT_TRUE(waitUntil([&] { return ftpds.commands().size() >= 15; }));
     EXPECT_EQ(ftpds.commands(), concat({{"CLEAR AUTH"}, {"CLEAR AUTH"}, tlsLogin, {"CLEAR AUTH"}, tlsLogin}));
+}
+
+TEST(CliInteropManySites, SitesSavedWithSiteAddRunAtOncePlainAndTls) {
+    TempStore temp;
+    const TestIdentity identity = selfSignedIdentity("zefrun-site");
+    PyftpdlibServer plain({.lines = 2});
+    PyftpdlibServer secure({.lines = 2, .tls = identity});
+    ASSERT_GT(plain.port(), 0) << "bench/site_server.py did not start (python3-pyftpdlib missing?)";
+    ASSERT_GT(secure.port(), 0) << "pyftpdlib's FTPS server did not start";
+    const auto cli = [](const QStringList& args, const QByteArray& input = {}) {
+        return runProgram(ZEFRUN_CLI_BINARY, args, input);
+    };
+    const struct {
+        const char* name;
+        int port;
+        const char* security;
+    } sites[] = {{"plain", plain.port(), "none"}, {"secure", secure.port(), "explicit"}};
+    for (const auto& s : sites) {
+        const ProgramResult added =
+            cli({"site", "add", s.name, "--host", "127.0.0.1", "--port", QString::number(s.port), "--user",
+                 "bob", "--security", s.security, "--password-stdin"},
+                "secret\n");
+        ASSERT_EQ(added.exitCode, 0) << added.err;
+    }
+    const auto prefixed = [](const std::string& site) {
+        Lines lines;
+        for (const std::string& line : siteReply("WHO"))
+            lines.push_back(site + ": " + line);
+        return lines;
+    };
+    const auto linesOfSite = [](const Lines& all, const std::string& site) {
+        Lines mine;
+        for (const std::string& line : all)
+            if (line.rfind(site + ": ", 0) == 0) mine.push_back(line);
+        return mine;
+    };
+
+    // The unknown certificate stops its own site only.
+    const ProgramResult first = cli({"run", "--all", "SITE WHO"});
+    EXPECT_EQ(first.exitCode, 3);
+    EXPECT_EQ(linesOf(first.out), prefixed("plain"));
+    EXPECT_NE(first.err.find(shownFingerprint(identity.certificate)), std::string::npos) << first.err;
+
+    const ProgramResult trusted = cli({"run", "--all", "SITE WHO", "--trust-fingerprint",
+                                       QString::fromStdString(shownFingerprint(identity.certificate))});
+    EXPECT_EQ(trusted.exitCode, 0) << trusted.err;
+    EXPECT_EQ(trusted.err, "");
+    for (const char* site : {"plain", "secure"})
+        EXPECT_EQ(linesOfSite(linesOf(trusted.out), site), prefixed(site)) << trusted.out;
 }

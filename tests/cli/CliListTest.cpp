@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // zefrun-cli list: the saved sites as text and as JSON, and a store it cannot read.
 #include "CliFixture.h"
+#include "platform/registry/RegIniFile.h"
+#include "platform/registry/RegistryStore.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -91,4 +93,56 @@ TEST_F(CliList, ControlCharactersOfStoredValuesReachTheTerminalEscaped) {
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(linesOf(result.out),
               (Lines{"evil\th\\x1b]0;owned\\x07ost\t" + std::to_string(server.port()) + "\tb\\x9dob\tNone"}));
+}
+
+// The values as the window reads a site it loads: "Port" as the connection takes it, a
+// missing value as its default, a site without values as a new one.
+TEST_F(CliList, ReadsEachValueAsTheWindowLoadsIt) {
+    auto store = RegistryStore::Open(RegistryFilePath());
+    const auto site = [&](const std::string& name) {
+        return store->CreateKey(RegistryStore::kRoot, {"Kolvenbra", "SiTES", name});
+    };
+    const struct {
+        const char* name;
+        uint32_t type;
+        std::string port;
+        const char* listed;
+    } cases[] = {
+        {"text", REG_SZ, std::string("2121\0", 5), "2121"},
+        {"letters", REG_SZ, std::string("abc\0", 4), "21"},
+        {"number", REG_DWORD, std::string("\xde\x03\0\0", 4), "990"},
+        {"hex", REG_EXPAND_SZ, std::string("$7B\0", 4), "123"},
+    };
+    for (const auto& c : cases) {
+        store->SetValue(site(c.name), "HostName", REG_SZ, std::string("h\0", 2));
+        store->SetValue(site(c.name), "Port", c.type, c.port);
+    }
+    store->SetValue(site("no port"), "LogIn", REG_SZ, std::string("op\0", 3));
+    site("nothing");
+    const ProgramResult result = cli({"list"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(linesOf(result.out),
+              (Lines{"hex\th\t123\t\tNone", "letters\th\t21\t\tNone", "no port\t\t21\top\tNone",
+                     "nothing\t\t21\t\tExplicit", "number\th\t990\t\tNone", "text\th\t2121\t\tNone"}));
+}
+
+TEST_F(CliList, AValueOfAnotherTypeEndsWithTwoNamingTheSiteAndTheValue) {
+    save("alpha");
+    auto store = RegistryStore::Open(RegistryFilePath());
+    const struct {
+        const char* ident;
+        uint32_t type;
+    } cases[] = {
+        {"HostName", REG_DWORD}, {"LogIn", REG_BINARY}, {"Port", REG_MULTI_SZ}, {"Security", REG_DWORD}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ident);
+        save("beta");
+        store->SetValue(*store->FindKey(RegistryStore::kRoot, {"Kolvenbra", "SiTES", "beta"}), c.ident,
+                        c.type, std::string("\1\0\0\0", 4));
+        const ProgramResult result = cli({"list"});
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(linesOf(result.err),
+                  Lines{std::string("zefrun-cli: site 'beta': Invalid data type for '") + c.ident + "'"});
+        EXPECT_EQ(result.out, "");
+    }
 }

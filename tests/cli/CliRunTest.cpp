@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // zefrun-cli run against the scripted server: the commands sent, the output, the exit codes.
 #include "CliFixture.h"
+#include "WaitUntil.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -192,7 +193,7 @@ TEST_F(CliRun, AGreetingThatDoesNotComeTimesOutAfterTwentySeconds) {
     const std::string port = std::to_string(server.port());
     EXPECT_EQ(linesOf(result.err),
               (Lines{"zefrun-cli: site 'alpha': login to 127.0.0.1:" + port +
-                     " failed: No greeting from 127.0.0.1 port " + port + " within 20000 ms"}));
+                     " failed: No greeting from 127.0.0.1 port " + port + " within 20 s."}));
     EXPECT_TRUE(server.received().empty());
 }
 
@@ -229,4 +230,56 @@ TEST_F(CliRun, UsageAndSiteErrorsEndWithTwoBeforeConnecting) {
         EXPECT_EQ(result.out, "");
     }
     EXPECT_EQ(server.connections(), 0);
+}
+
+TEST_F(CliRun, JsonWritesAReplysLinesAsTheyArrive) {
+    save("alpha");
+    // Far more than a buffer of the output holds, and the reply not complete.
+    constexpr int kFirst = 2000;
+    std::string first;
+    for (int i = 0; i < kFirst; ++i)
+        first += "200- line " + std::to_string(i) + " " + std::string(100, 'x') + "\r\n";
+    server.on("SITE SLOW", {first});
+    QProcess process;
+    process.start(ZEFRUN_CLI_BINARY, {"run", "--json", "alpha", "SITE SLOW"});
+    QByteArray out;
+    // The rest of the reply comes only once most of the first part is out.
+    ASSERT_TRUE(waitUntil([&] {
+        out += process.readAllStandardOutput();
+        return out.contains("200- line " + QByteArray::number(kFirst * 3 / 4));
+    })) << out.size();
+    server.send("200- second\r\n200 Done.\r\n");
+    ASSERT_TRUE(waitUntil([&] { return process.state() == QProcess::NotRunning; }));
+    out += process.readAllStandardOutput();
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const QJsonObject object = QJsonDocument::fromJson(out).object();
+    EXPECT_EQ(object["command"].toString(), "SITE SLOW");
+    EXPECT_EQ(object["code"].toInt(), 200);
+    const QStringList lines = object["lines"].toVariant().toStringList();
+    ASSERT_EQ(lines.size(), kFirst + 2);
+    EXPECT_EQ(lines[0].toStdString(), "200- line 0 " + std::string(100, 'x'));
+    EXPECT_EQ(lines.mid(kFirst), (QStringList{"200- second", "200 Done."}));
+}
+
+TEST_F(CliRun, JsonClosesTheObjectOfAReplyCutOff) {
+    save("alpha");
+    server.on("SITE WHO", {"200- half of it\r\n", 0, true});
+    const ProgramResult result = cli({"run", "--json", "alpha", "SITE WHO"});
+    EXPECT_EQ(result.exitCode, 3);
+    const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(result.out)).object();
+    EXPECT_TRUE(object["code"].isNull()) << result.out;
+    EXPECT_EQ(object["lines"].toVariant().toStringList(), QStringList{"200- half of it"});
+}
+
+TEST_F(CliRun, JsonEscapesWhatAJsonStringMustNotHoldBare) {
+    save("alpha");
+    server.on("SITE Q", {"200- say \"hi\" \\ \x1b[1mb\xf6ld\x1b[0m\t!\r\n200 ok.\r\n"});
+    const ProgramResult result = cli({"run", "--json", "--colour", "alpha", "SITE Q"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    QJsonParseError error;
+    const QJsonObject object =
+        QJsonDocument::fromJson(QByteArray::fromStdString(result.out), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << result.out;
+    EXPECT_EQ(object["lines"].toVariant().toStringList(),
+              (QStringList{"200- say \"hi\" \\ \x1b[1mb\u00f6ld\x1b[0m    !", "200 ok."}));
 }

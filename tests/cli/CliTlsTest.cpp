@@ -93,7 +93,9 @@ TEST_F(CliTls, TrustFingerprintAcceptsAndPinsExactlyThatCertificate) {
             cli({"run", "secure", "SITE WHO", "--trust-fingerprint", QString::fromStdString(c.trusted)});
         EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
         EXPECT_EQ(stored("secure", "CertSHA256"), c.pinAfter);
-        if (c.exitCode == 0) EXPECT_EQ(cli({"run", "secure", "SITE WHO"}).exitCode, 0);
+        if (c.exitCode == 0) {
+            EXPECT_EQ(cli({"run", "secure", "SITE WHO"}).exitCode, 0);
+        }
     }
 }
 
@@ -104,4 +106,79 @@ TEST_F(CliTls, NeverFallsBackToPlain) {
     EXPECT_EQ(result.exitCode, 3);
     EXPECT_NE(result.err.find("500 AUTH not understood."), std::string::npos) << result.err;
     EXPECT_FALSE(anyStartsWith(server.received(), "USER"));
+}
+
+TEST_F(CliTls, TheRefusalNamesWhatIsWrongWithTheCertificate) {
+    const struct {
+        const char* name;
+        TestIdentity shown;
+        std::vector<std::string> named, notNamed;
+    } cases[] = {
+        {"self-signed, for another host",
+         selfSignedIdentity("zefrun-site"),
+         {"self-signed", "host name did not match"},
+         {"expired"}},
+        {"expired, for this host",
+         selfSignedIdentity("zefrun-site", {"127.0.0.1"}, Validity::Expired),
+         {"self-signed", "has expired"},
+         {"host name did not match"}},
+        {"not yet valid, for this host",
+         selfSignedIdentity("zefrun-site", {"127.0.0.1"}, Validity::NotYetValid),
+         {"not yet valid"},
+         {"host name did not match", "expired"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setTls(c.shown.certificate, c.shown.key);
+        saveTlsSite(std::nullopt);
+        const ProgramResult result = cli({"run", "secure", "SITE WHO"});
+        EXPECT_EQ(result.exitCode, 3);
+        ASSERT_EQ(linesOf(result.err).size(), 1u) << result.err;
+        EXPECT_NE(result.err.find(shownFingerprint(c.shown.certificate)), std::string::npos) << result.err;
+        for (const std::string& problem : c.named)
+            EXPECT_NE(result.err.find(problem), std::string::npos) << result.err;
+        for (const std::string& problem : c.notNamed)
+            EXPECT_EQ(result.err.find(problem), std::string::npos) << result.err;
+    }
+}
+
+TEST_F(CliTls, APinnedCertificateOutOfItsDatesLogsInAndSaysSo) {
+    const struct {
+        Validity validity;
+        const char* told;
+    } cases[] = {{Validity::Expired, "expired on"}, {Validity::NotYetValid, "is not valid before"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        const TestIdentity dated = selfSignedIdentity("zefrun-site", {}, c.validity);
+        server.setTls(dated.certificate, dated.key);
+        saveTlsSite(storedFingerprint(dated.certificate));
+        const ProgramResult result = cli({"run", "secure", "SITE WHO"});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(linesOf(result.out), (Lines{"200- SITE WHO", "200-", "200 Command Successful."}));
+        const Lines err = linesOf(result.err);
+        ASSERT_EQ(err.size(), 1u) << result.err;
+        EXPECT_EQ(err[0].rfind("zefrun-cli: site 'secure': the certificate pinned for this site " +
+                                   std::string(c.told),
+                               0),
+                  0u)
+            << err[0];
+    }
+    // One within its dates says nothing.
+    server.setTls(identity.certificate, identity.key);
+    saveTlsSite(storedFingerprint(identity.certificate));
+    EXPECT_EQ(cli({"run", "secure", "SITE WHO"}).err, "");
+}
+
+TEST_F(CliTls, AnUnknownCertificateOnOneSiteDoesNotStopTheOthers) {
+    saveTlsSite(std::nullopt);
+    save("plain");
+    const ProgramResult result = cli({"run", "--all", "SITE WHO"});
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_EQ(linesOf(result.out),
+              (Lines{"plain: 200- SITE WHO", "plain: 200-", "plain: 200 Command Successful."}));
+    const Lines err = linesOf(result.err);
+    ASSERT_EQ(err.size(), 2u) << result.err;
+    EXPECT_NE(err[0].find("site 'secure'"), std::string::npos) << err[0];
+    EXPECT_NE(err[0].find(shownFingerprint(identity.certificate)), std::string::npos) << err[0];
+    EXPECT_NE(err[1].find("secure (3)"), std::string::npos) << err[1];
 }

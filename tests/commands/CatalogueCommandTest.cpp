@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every command of the bar against the scripted server: the prompts it shows, the line
 // the server receives, the not-connected guard, the credit conversion and the masking.
+#include "BarCommands.h"
 #include "CommandsFixture.h"
 #include "platform/outlookbar/AutoOutLookCustomizeDialog.h"
 #include "platform/widgets/Memo.h"
@@ -9,104 +10,13 @@
 #include <QListWidget>
 #include <QPushButton>
 
-namespace {
-
-struct Prompt {
-    const char* text;
-    bool masked = false;
-};
-
-struct CommandCase {
-    const char* caption;
-    std::vector<const char*> answers;
-    const char* line;
-    const char* title = "";
-    std::vector<Prompt> prompts = {};
-};
-
-const std::vector<CommandCase> kCommands = {
-    {"Add User",
-     {"bob", "s3cret", "*@127.0.0.*"},
-     "SITE ADDUSER bob s3cret *@127.0.0.*",
-     "Add NEW User",
-     {{"Username to add?"}, {"Password for bob?", true}, {"IP(s) for bob?"}}},
-    {"Delete User", {"bob"}, "SITE DELUSER bob", "Delete User", {{"User to delete:"}}},
-    {"Add IP", {"bob *@127.0.0.*"}, "SITE ADDIP bob *@127.0.0.*", "Add IP", {{"User and IP:"}}},
-    {"Delete IP", {"bob 1"}, "SITE DELIP bob 1", "Delete IP", {{"User and IP#:"}}},
-    {"Take Credits",
-     {"bob", "2"},
-     "SITE TAKE bob 2048",
-     "Take Credits",
-     {{"From User:"}, {"Take how many MB from bob"}}},
-    {"Give Credits",
-     {"bob", "10"},
-     "SITE GIVE bob 10240",
-     "Give Credits",
-     {{"From User:"}, {"Give bob how many MB?"}}},
-    {"Kick User", {"bob"}, "SITE KICK bob", "Kick User", {{"User to kick?"}}},
-    {"Kill PID", {"4711"}, "SITE KILL 4711", "Kill PID", {{"PID to kill?"}}},
-    {"Change Group",
-     {"bob", "staff"},
-     "SITE CHGRP bob staff",
-     "Change Group",
-     {{"Change group for which user?"}, {"Put bob in which group now?"}}},
-    {"List Users (compact)", {}, "SITE USER"},
-    {"List Users (detailed)", {}, "SITE USERS"},
-    {"Show User", {"bob"}, "SITE USER bob", "Show User Details", {{"User to view?"}}},
-    {"Group Info",
-     {"staff"},
-     "SITE GINFO staff",
-     "Group Description",
-     {{"Show description for which Group?"}}},
-    {"Add Group",
-     {"stf", "The Staff"},
-     "SITE GRPADD stf The Staff",
-     "Add Group",
-     {{"Short name of group?"}, {"Description/Longname for stf:"}}},
-    {"Delete Group", {"stf"}, "SITE GRPDEL stf", "Delete Group", {{"Group to delete?"}}},
-    {"Change Group Info",
-     {"stf", "New Staff"},
-     "SITE GRPNFO stf New Staff",
-     "Group Description",
-     {{"Change group info for which group?"}, {"New description for stf:"}}},
-    {"Max Online Users",
-     {"stf", "5"},
-     "SITE GRPLOG stf 5",
-     "MAX Logins",
-     {{"Change max logins for which group?"}, {"How many users can be online from stf at once?"}}},
-    {"Weektop UL'ers", {}, "SITE WKUP"},
-    {"Weektop DL'ers", {}, "SITE WKDN"},
-    {"Weektop Group UL's", {}, "SITE GPWK"},
-    {"Weektop Group DL's", {}, "SITE GPWD"},
-    {"Alltime UL'ers", {}, "SITE ALUP"},
-    {"Alltime DL'ers", {}, "SITE ALDN"},
-    {"Alltime Group UL's", {}, "SITE GPAL"},
-    {"Alltime Group DL's", {}, "SITE GPAD"},
-    {"Month Top UL'ers", {}, "SITE MONTHUP"},
-    {"Month Top DL'ers", {}, "SITE MONTHDN"},
-    {"Welcome Message", {}, "SITE WELCOME"},
-    {"Site Rules", {}, "SITE RULES"},
-    {"Display Nukes", {}, "SITE NUKES"},
-    {"Display UnNukes", {}, "SITE UNNUKES"},
-    {"Search Dupe Database", {"some.release"}, "SITE DUPE some.release", "Dupe", {{"Dupe to search for"}}},
-    {"Display Local Time", {}, "SITE TIME"},
-    {"Display new DIR's", {}, "SITE NEW"},
-    {"Who's Online (compact)", {}, "SITE WHO"},
-    {"Last Users Online", {}, "SITE LASTON"},
-    {"Search for DIR", {"mp3"}, "SITE SEARCH mp3", "Directory", {{"Directory to search for"}}},
-    {"Who's Online (detailed)", {}, "SITE SWHO"},
-    {"Login Log", {}, "SITE LOGINS"},
-    {"Syslog Log", {}, "SITE UCHANGES"},
-    {"Purge deleted Users", {}, "SITE PURGE"},
-};
-
-} // namespace
-
 TEST_F(CommandsTest, EveryCommandShowsItsPromptsAndSendsItsLine) {
-    ASSERT_EQ(kCommands.size(), 41u); // with "Change Settings", which no group holds at first, 42
+    // "Change Settings" reaches the bar only when the operator puts it there.
+    bar()->group(kAllCommands)->addItem(h->AutoOutLookBarStore1->findStoredItem("itmChangeSettings"));
     logIn();
     auto& script = h.dialogs();
-    for (const auto& c : kCommands) {
+    for (const auto& c : BarCommands()) {
+        if (!c.line) continue;
         SCOPED_TRACE(c.caption);
         script.clear();
         for (const char* answer : c.answers)
@@ -139,7 +49,7 @@ TEST_F(CommandsTest, TheNotConnectedGuardComesBeforeAnyPrompt) {
         EXPECT_EQ(script.shown()[0].text, kNotConnected);
         ++guarded;
     }
-    EXPECT_EQ(guarded, 42);
+    EXPECT_EQ(guarded, CountBarCommands([](const BarCommand& c) { return c.line != nullptr; }));
     EXPECT_EQ(server.connections(), 0);
 }
 
@@ -236,8 +146,8 @@ TEST_F(CommandsTest, AnItemSendsTheSameFromItsOwnGroupAsFromAllCommands) {
     auto& script = h.dialogs();
     int clicked = 0;
     for (int g = 0; g < 5; ++g) {
-        for (const auto& c : kCommands) {
-            if (!itemOf(g, c.caption)) continue;
+        for (const auto& c : BarCommands()) {
+            if (!c.line || !itemOf(g, c.caption)) continue;
             SCOPED_TRACE(c.caption);
             for (const char* answer : c.answers)
                 script.answerInput(answer);
@@ -246,7 +156,7 @@ TEST_F(CommandsTest, AnItemSendsTheSameFromItsOwnGroupAsFromAllCommands) {
             ++clicked;
         }
     }
-    EXPECT_EQ(clicked, 41);
+    EXPECT_EQ(clicked, CountBarCommands([](const BarCommand& c) { return c.line && c.firstStart; }));
 }
 
 TEST_F(CommandsTest, TheSessionItemsLogInAndOff) {
@@ -277,6 +187,7 @@ TEST_F(CommandsTest, ChangeSettingsAddedThroughTheCustomiseDialogRunsItsCommand)
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(waitUntil([dialog] { return dialog->isVisible(); }));
 
+    const int itemsBefore = bar()->group(1)->itemCount();
     dialog->categories()->setCurrentIndex(1);
     const auto found = dialog->shortcuts()->findItems("Change Settings", Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1);
@@ -285,7 +196,7 @@ TEST_F(CommandsTest, ChangeSettingsAddedThroughTheCustomiseDialogRunsItsCommand)
     QTest::mouseClick(dialog->addButton(), Qt::LeftButton);
     dialog->close();
 
-    ASSERT_EQ(bar()->group(1)->itemCount(), 13);
+    ASSERT_EQ(bar()->group(1)->itemCount(), itemsBefore + 1);
     for (const char* answer : {"bob", "ratio", "3"})
         h.dialogs().answerInput(answer);
     click(1, "Change Settings");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The bar of a first start as the catalogue builds it: the store's categories and
 // stored items, the six groups with their items, and the bar's design settings.
+#include "BarCommands.h"
 #include "form/FormHarness.h"
 #include "platform/outlookbar/AutoOutLookBar.h"
 
@@ -19,63 +20,14 @@ QStringList captionsOf(const TAutoOutLookGroup* g) {
 
 } // namespace
 
-TEST(CatalogueLayout, TheStoreHoldsTheFortyFourCommandsInOrderUnderFiveCategories) {
+TEST(CatalogueLayout, TheStoreHoldsEveryCommandInOrderUnderFiveCategories) {
     FormHarness h(false);
     TAutoOutLookBarStore* store = h->AutoOutLookBarStore1;
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->Categories, (QStringList{"Connection", "User Management", "Group Management",
                                               "Information", "Zefrun Only"}));
-    const struct {
-        const char* name;
-        const char* caption;
-        int category;
-    } expected[] = {
-        {"itmLogin", "LOGiN", 0},
-        {"itmLogoff", "LOGOFF", 0},
-        {"itmAddUser", "Add User", 1},
-        {"itmDeleteUser", "Delete User", 1},
-        {"itmAddIP", "Add IP", 1},
-        {"itmDeleteIP", "Delete IP", 1},
-        {"itmTakeCredits", "Take Credits", 1},
-        {"itmGiveCredits", "Give Credits", 1},
-        {"itmKickUser", "Kick User", 1},
-        {"itmGroupInfo", "Group Info", 2},
-        {"itmAddGroup", "Add Group", 2},
-        {"itmDeleteGroup", "Delete Group", 2},
-        {"itmChangeGroupInfo", "Change Group Info", 2},
-        {"itmMaxOnlineUsers", "Max Online Users", 2},
-        {"itmKillPID", "Kill PID", 1},
-        {"itmWeektopUlers", "Weektop UL'ers", 3},
-        {"itmWeektopDLers", "Weektop DL'ers", 3},
-        {"itmWeektopGroupUL", "Weektop Group UL's", 3},
-        {"itmWeektopGroupDL", "Weektop Group DL's", 3},
-        {"itmAlltimeULers", "Alltime UL'ers", 3},
-        {"itmAlltimeDLers", "Alltime DL'ers", 3},
-        {"itmAlltimeGroupUL", "Alltime Group UL's", 3},
-        {"itmAlltimeGroupDL", "Alltime Group DL's", 3},
-        {"itmMonthTopULers", "Month Top UL'ers", 3},
-        {"itmMonthTopDLers", "Month Top DL'ers", 3},
-        {"itmWelcome", "Welcome Message", 3},
-        {"itmSiteRules", "Site Rules", 3},
-        {"itmChangeGroup", "Change Group", 1},
-        {"itmListUsersCompact", "List Users (compact)", 1},
-        {"itmListUsersDetailed", "List Users (detailed)", 1},
-        {"itmDisplayNukes", "Display Nukes", 3},
-        {"itmDisplayUnnukes", "Display UnNukes", 3},
-        {"itmSearchDupe", "Search Dupe Database", 3},
-        {"itmDisplayLocal", "Display Local Time", 3},
-        {"itmDisplayNewDIRs", "Display new DIR's", 3},
-        {"itmWhosOnline", "Who's Online (compact)", 3},
-        {"itmLastUsersOnline", "Last Users Online", 3},
-        {"itmSearchForDIR", "Search for DIR", 3},
-        {"itmWhosOnlineDetailed", "Who's Online (detailed)", 3},
-        {"itmLoginLog", "Login Log", 4},
-        {"itmSyslogLog", "Syslog Log", 4},
-        {"itmPurgeDeletedUsers", "Purge deleted Users", 4},
-        {"itmShowUser", "Show User", 1},
-        {"itmChangeSettings", "Change Settings", 1},
-    };
-    ASSERT_EQ(store->storedItemCount(), int(std::size(expected)));
+    const std::vector<BarCommand>& expected = BarCommands();
+    ASSERT_EQ(store->storedItemCount(), int(expected.size()));
     for (int i = 0; i < store->storedItemCount(); ++i) {
         const TAutoOutLookStoredItem* s = store->storedItem(i);
         SCOPED_TRACE(expected[i].name);
@@ -130,7 +82,14 @@ TEST(CatalogueLayout, TheFirstStartShowsSixGroupsWithConnectionOpen) {
     EXPECT_EQ(allCommands->Caption(), "All Commands");
     EXPECT_EQ(allCommands->IconType(), aotSmallIcon);
     ASSERT_EQ(captionsOf(allCommands), all);
-    EXPECT_EQ(all.size(), 43);
+    // Each command of a first start once, in one group or another.
+    QStringList firstStart;
+    for (const BarCommand& c : BarCommands())
+        if (c.firstStart) firstStart << c.caption;
+    QStringList grouped = all;
+    grouped.sort();
+    firstStart.sort();
+    EXPECT_EQ(grouped, firstStart);
     // Every item shows the stored item of its caption; "All Commands" shares them.
     int index = 0;
     for (int g = 0; g < 5; ++g) {

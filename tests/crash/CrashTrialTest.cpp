@@ -4,6 +4,11 @@
 // before or wholly what the write was to leave, never a mix.
 #include "../tools/StoreDump.h"
 #include "TempStore.h"
+#include "cipher/Diamond.h"
+#include "cipher/PasswordCheck.h"
+#include "core/KeyProtection.h"
+#include "core/ProfileKey.h"
+#include "platform/registry/RegIniFile.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/registry/RegistryValue.h"
 
@@ -12,6 +17,7 @@
 #include <QFile>
 #include <QProcess>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <sqlite3.h>
@@ -105,11 +111,15 @@ QString copyOf(const QString& base, const QString& dir, int trial) {
     return copy;
 }
 
-// Runs writer once to its end on a copy of base to learn the new content and how long the
-// write takes, then kills it on fresh copies at random moments within that time.
-void crashTrials(const Writer& writer, const QString& base, const QString& dir, int trials) {
+// Whether the store at the path holds wholly what the write was to leave.
+using WhollyNew = std::function<bool(const QString& store)>;
+
+// Runs writer once to its end on a copy of base to learn how long the write takes (and,
+// without isNew, the new content), then kills it on fresh copies at random moments
+// within that time.
+void crashTrials(const Writer& writer, const QString& base, const QString& dir, int trials,
+                 WhollyNew isNew = {}) {
     const std::string before = dumpStore(base);
-    std::string after;
     qint64 durationUs = 0;
     {
         const QString whole = copyOf(base, dir, 0);
@@ -117,9 +127,11 @@ void crashTrials(const Writer& writer, const QString& base, const QString& dir, 
         ASSERT_TRUE(run.started());
         ASSERT_TRUE(run.finish()) << "the write itself fails";
         durationUs = run.elapsedUs();
-        after = dumpStore(whole);
+        const std::string after = dumpStore(whole);
+        ASSERT_NE(before, after) << "the write changes nothing, so a trial shows nothing";
+        if (!isNew) isNew = [after](const QString& store) { return dumpStore(store) == after; };
+        ASSERT_TRUE(isNew(whole));
     }
-    ASSERT_NE(before, after) << "the write changes nothing, so a trial shows nothing";
 
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -138,9 +150,9 @@ void crashTrials(const Writer& writer, const QString& base, const QString& dir, 
         SCOPED_TRACE("trial " + std::to_string(trial) + ", killed after " + std::to_string(delay.count()) +
                      " us");
         ASSERT_EQ(integrity(store), "ok");
-        const std::string now = dumpStore(store);
-        ASSERT_TRUE(now == before || now == after) << "the store holds a mix of old and new";
-        (now == before ? old : fresh)++;
+        const bool unchanged = dumpStore(store) == before;
+        ASSERT_TRUE(unchanged || isNew(store)) << "the store holds a mix of old and new";
+        (unchanged ? old : fresh)++;
         QFile::remove(store);
     }
     std::printf("%d trials, %d killed before the end: %d old, %d new (write %lld us)\n", old + fresh, killed,
@@ -189,4 +201,53 @@ TEST(CrashTrial, WindowKilledWhileItSavesAtCloseLeavesTheStoreOldOrNew) {
         ASSERT_TRUE(first.finish()) << "the first close does not save";
     }
     crashTrials({SAVE_AT_CLOSE_BINARY, {"new"}, "closing"}, base, temp.dir(), 20);
+}
+
+TEST(CrashTrial, ProtectKilledAtARandomMomentLeavesEveryPasswordUnderTheOldKeyOrTheNew) {
+    TempStore temp;
+    constexpr int kSites = 1500;
+    const std::string master = "c0rrect h0rse b4ttery";
+    const QString base = temp.dir() + "/base.db";
+    {
+        auto store = RegistryStore::Open(base.toStdString());
+        StoreTransaction transaction(*store);
+        TDiamond cipher;
+        cipher.SetKey(kDefaultProfileKey);
+        for (int i = 0; i < kSites; ++i) {
+            const RegistryStore::KeyId site =
+                store->CreateKey(RegistryStore::kRoot, {"Kolvenbra", "SiTES", "site " + std::to_string(i)});
+            store->SetValue(site, "PassWord", REG_SZ,
+                            cipher.EncipherString("password " + std::to_string(i)) + '\0');
+        }
+        transaction.Commit();
+    }
+    QFile password(temp.dir() + "/master");
+    ASSERT_TRUE(password.open(QIODevice::WriteOnly));
+    password.write(master.data(), qint64(master.size()));
+    password.close();
+    ASSERT_TRUE(password.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+
+    // Wholly new: the record is the master password's, and it opens every site's password.
+    const WhollyNew isNew = [&](const QString& path) {
+        const QByteArray previous = qgetenv("ZEFRUN_REGISTRY");
+        qputenv("ZEFRUN_REGISTRY", path.toLocal8Bit());
+        bool whole = false;
+        const ProtectionRecord record = ReadProtection();
+        if (record.kind == Protection::MasterPassword) {
+            const std::optional<std::string> key = OpenMasterLock(record.lock, master);
+            TDiamond cipher;
+            cipher.SetKey(key.value_or(""));
+            TRegIniFile sites("Kolvenbra\\SiTES");
+            whole = key.has_value();
+            for (int i = 0; whole && i < kSites; ++i)
+                whole = DecipherChecked(cipher, sites.ReadString("site " + std::to_string(i), "PassWord",
+                                                                 "")) == "password " + std::to_string(i);
+        }
+        qputenv("ZEFRUN_REGISTRY", previous);
+        return whole;
+    };
+    crashTrials({ZEFRUN_REG_BINARY,
+                 {"protect", "master", "--password-file", password.fileName()},
+                 "re-enciphering the passwords of 1500 saved site(s)"},
+                base, temp.dir(), 12, isNew);
 }

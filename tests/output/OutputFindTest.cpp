@@ -36,7 +36,7 @@ protected:
     void SetUp() override {
         h->PageControl1->setCurrentWidget(h->TabSheet2);
         for (const char* line : kReply)
-            h->Memo->Append(QString::fromLatin1(line));
+            h->Memo->append(QString::fromLatin1(line));
         pumpEvents();
         h->Memo->setFocus();
         ASSERT_TRUE(waitUntil([&] { return h->Memo->hasFocus(); }));
@@ -90,10 +90,10 @@ TEST_F(OutputFind, TypingFindsAsItGoesCountsAndHighlightsEveryMatch) {
     open();
     type("us");
     EXPECT_EQ(matchLine(), 1);
-    EXPECT_EQ(h->Memo->SelectedText(), "us");
+    EXPECT_EQ(h->Memo->selectedText(), "us");
     type("er");
     EXPECT_EQ(matchLine(), 1);
-    EXPECT_EQ(h->Memo->SelectedText(), "user");
+    EXPECT_EQ(h->Memo->selectedText(), "user");
     EXPECT_TRUE(counted("1 of 3"));
     // The selected match is drawn as the selection, the others in the match colour.
     EXPECT_FALSE(highlighted(0));
@@ -102,7 +102,7 @@ TEST_F(OutputFind, TypingFindsAsItGoesCountsAndHighlightsEveryMatch) {
     EXPECT_TRUE(highlighted(3));
 
     type("1 |");
-    EXPECT_EQ(h->Memo->SelectedText(), "user1 |") << "the colour codes are not part of the shown text";
+    EXPECT_EQ(h->Memo->selectedText(), "user1 |") << "the colour codes are not part of the shown text";
     EXPECT_TRUE(counted("1 of 1"));
     key(Qt::Key_Backspace);
     key(Qt::Key_Backspace);
@@ -156,7 +156,7 @@ TEST_F(OutputFind, MatchCaseNarrowsTheMatches) {
     QTest::mouseClick(h->FindBar->matchCase(), Qt::LeftButton);
     EXPECT_TRUE(counted("1 of 1"));
     EXPECT_EQ(matchLine(), 2);
-    EXPECT_EQ(h->Memo->SelectedText(), "User");
+    EXPECT_EQ(h->Memo->selectedText(), "User");
     QTest::mouseClick(h->FindBar->matchCase(), Qt::LeftButton);
     EXPECT_TRUE(counted("2 of 3")) << "the search goes on from the selected match";
 }
@@ -185,20 +185,20 @@ TEST_F(OutputFind, EscapeClosesGivesThePaneTheFocusAndCtrlCCopiesTheMatch) {
 
 TEST_F(OutputFind, AMatchFarDownIsScrolledIntoViewAndNewLinesAreCounted) {
     for (int i = 0; i < 3000; ++i)
-        h->Memo->Append(QString("200- filler %1").arg(i));
-    h->Memo->Append("200- the needle");
+        h->Memo->append(QString("200- filler %1").arg(i));
+    h->Memo->append("200- the needle");
     pumpEvents();
     key(Qt::Key_Home, Qt::ControlModifier);
     ASSERT_EQ(h->Memo->topLine(), 0);
     open();
     type("needle");
-    const int line = h->Memo->LineCount() - 1;
+    const int line = h->Memo->lineCount() - 1;
     EXPECT_EQ(matchLine(), line);
     EXPECT_LE(h->Memo->topLine(), line);
     EXPECT_GT(h->Memo->topLine() + h->Memo->verticalScrollBar()->pageStep(), line);
     EXPECT_TRUE(counted("1 of 1"));
-    EXPECT_EQ(h->Memo->SelectedText(), "needle");
+    EXPECT_EQ(h->Memo->selectedText(), "needle");
 
-    h->Memo->Append("200- another needle");
+    h->Memo->append("200- another needle");
     EXPECT_TRUE(counted("1 of 2"));
 }

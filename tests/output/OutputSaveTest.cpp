@@ -114,16 +114,17 @@ TEST_F(OutputSave, CtrlSProposesANameInTheHomeFolderAndWritesTheShownText) {
     EXPECT_TRUE(chooser.filter.contains("*.txt"));
     EXPECT_EQ(contentOf(path), QByteArray(kShown));
     EXPECT_TRUE(h.dialogs().errors().isEmpty());
-    EXPECT_EQ(h->Memo->Line(0), QString::fromLatin1(kReceived[0])) << "the pane keeps the codes";
+    EXPECT_EQ(h->Memo->line(0), QString::fromLatin1(kReceived[0])) << "the pane keeps the codes";
 }
 
 TEST_F(OutputSave, TheFileMenuOffersItAboveExitAndACancelWritesNothing) {
     const QList<QAction*> items = h->File1->actions();
-    ASSERT_EQ(items.size(), 3);
+    ASSERT_EQ(items.size(), 4);
     EXPECT_EQ(items[0], h->SaveOutput1);
     EXPECT_EQ(items[0]->text(), "Save Output...");
-    EXPECT_TRUE(items[1]->isSeparator());
-    EXPECT_EQ(items[2], h->Exit1);
+    EXPECT_EQ(items[1], h->ProtectPasswords1);
+    EXPECT_TRUE(items[2]->isSeparator());
+    EXPECT_EQ(items[3], h->Exit1);
 
     h.dialogs().answerSaveFile(QString());
     h->SaveOutput1->trigger();
@@ -134,7 +135,7 @@ TEST_F(OutputSave, TheFileMenuOffersItAboveExitAndACancelWritesNothing) {
 
 TEST_F(OutputSave, AFailedWriteNamesTheFileAndLeavesTheOldOneWhole) {
     for (int i = 0; i < 2000; ++i)
-        h->Memo->Append(QString("200- %1 line of a long reply, sixty characters or so..").arg(i, 6));
+        h->Memo->append(QString("200- %1 line of a long reply, sixty characters or so..").arg(i, 6));
     QFile notAFolder(folder.filePath("plain"));
     ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
     notAFolder.close();

@@ -184,7 +184,7 @@ TEST(MainWindowSettings, ARestartShowsWhatTheUserLeft) {
     bar->setColor(QColor(0x12, 0x34, 0x56));
     bar->setGroupFont(pixelFont("Arial", 13, true), QColor(Qt::red));
     bar->setItemFont(pixelFont("Courier", 10, false, true), QColor(Qt::yellow));
-    bar->setWidth(200);
+    bar->setBarWidth(200);
     bar->group(0)->setCaption("object list");
     bar->group(1)->setIconType(aotLargeIcon);
     bar->removeGroup(bar->group(2));
@@ -224,7 +224,7 @@ TEST(MainWindowSettings, ARestartShowsWhatTheUserLeft) {
     EXPECT_EQ(bar->GroupFontColor(), QColor(Qt::red));
     EXPECT_TRUE(bar->ItemFont().italic());
     EXPECT_EQ(bar->ItemFontColor(), QColor(Qt::yellow));
-    EXPECT_EQ(bar->Width(), 200);
+    EXPECT_EQ(bar->barWidth(), 200);
     ASSERT_EQ(bar->groupCount(), designGroups - 1);
     EXPECT_EQ(bar->group(0)->Caption(), "object list");
     EXPECT_EQ(bar->group(1)->IconType(), aotLargeIcon);
@@ -234,7 +234,7 @@ TEST(MainWindowSettings, ARestartShowsWhatTheUserLeft) {
     EXPECT_EQ(historyOf(h.form()), history);
     EXPECT_EQ(h->Memo->font().family(), "Courier New");
     EXPECT_EQ(h->Memo->font().pixelSize(), 14);
-    EXPECT_EQ(h->Memo->FontColor(), QColor(Qt::blue));
+    EXPECT_EQ(h->Memo->fontColor(), QColor(Qt::blue));
     EXPECT_EQ(h->Memo->Color(), ColorToQColor(clYellow));
 
     // Saved again unchanged, the entries are the same.
@@ -277,7 +277,7 @@ TEST(MainWindowSettings, StoredLinesApplyToAnyComponentAndOnesThatDoNotFitAreTol
     h.create();
     EXPECT_EQ(h->Label7->text(), "- GAMMA -") << "a component not in the store's list";
     EXPECT_EQ(historyOf(h.form()), QStringList{"site who"});
-    EXPECT_EQ(h->OutLookBar->Width(), 150) << "the bar's lines are passed over whole";
+    EXPECT_EQ(h->OutLookBar->barWidth(), 150) << "the bar's lines are passed over whole";
     EXPECT_EQ(h->OutLookBar->Color(), QColor(128, 128, 128));
     EXPECT_EQ(h->Memo->Color(), ColorToQColor(clWindow));
     EXPECT_TRUE(waitUntil([&] { return !h.dialogs().errors().isEmpty(); }));
@@ -297,7 +297,7 @@ TEST(MainWindowSettings, AnItemBoundToAComponentThatIsNoStoredItemLeavesTheBarAs
     storeLines({"OutLookBar.Width=180", "OutLookBar.Groups<item(0)>.Caption='Mine'",
                 "OutLookBar.Groups<item(0)>.Items<item(0)>.StoredItem=Label7"});
     h.create();
-    EXPECT_EQ(h->OutLookBar->Width(), 150);
+    EXPECT_EQ(h->OutLookBar->barWidth(), 150);
     ASSERT_EQ(h->OutLookBar->groupCount(), designGroups);
     EXPECT_EQ(h->OutLookBar->group(0)->Caption(), designCaption);
     EXPECT_TRUE(waitUntil([&] { return !h.dialogs().errors().isEmpty(); }));

@@ -53,7 +53,7 @@ TEST_F(Store, MemberRulesDependOnLoading) {
     EXPECT_TRUE(m.IsForm());
 }
 
-TEST_F(Store, ItemsListOperations) {
+TEST_F(Store, ItemsAreFoundRemovedCopiedAndLeftByADeletedComponent) {
     StoreFixture f;
     TAutoObjectsStore& items = f.store->Items();
     EXPECT_EQ(items.IndexOf(f.g), 0);

@@ -59,15 +59,15 @@ TEST_F(ExchangeFailure, UnansweredQuitEndsTheLogoffAfterTheTimeOut) {
     EXPECT_TRUE(waitUntil([&] { return !server.clientConnected(); }));
 }
 
-TEST_F(ExchangeFailure, LogoffWhileACommandWaitsCallsThatCommandOff) {
+TEST_F(ExchangeFailure, LogoffWhileACommandWaitsSaysGoodbyeAndCallsThatCommandOff) {
     server.on("SITE HANG", {""});
     server.onLine = [&](const std::string& line) {
         if (line == "SITE HANG") QTimer::singleShot(0, [&] { click(h->bbLogoff); });
     };
     typeCommand("HANG");
     EXPECT_EQ(state(), "OFFLiNE");
-    EXPECT_EQ(server.received().back(), "SITE HANG");
-    EXPECT_EQ(memo().mid(kLoginLines.size()), (QStringList{"SITE HANG", "Disconnected"}));
+    EXPECT_EQ(server.received().back(), "QUIT");
+    EXPECT_EQ(memo().mid(kLoginLines.size()), QStringList{"SITE HANG"} + kLogoffLines);
     EXPECT_TRUE(h.dialogs().shown().empty());
     EXPECT_TRUE(h->bbLogin->isEnabled());
     EXPECT_FALSE(hourglass());

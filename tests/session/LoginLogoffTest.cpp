@@ -2,7 +2,8 @@
 // Logging in and off through the window: what the pane, the panels, the title, the
 // pages and the buttons show, from the buttons and from the bar.
 #include "SessionFixture.h"
-#include "session/StatusLine.h"
+#include "core/StatusLine.h"
+#include "platform/ftp/StatusLines.h"
 
 using LoginLogoff = SessionTest;
 
@@ -34,10 +35,11 @@ TEST_F(LoginLogoff, LoginThenLogoffShowEveryStep) {
 
     // The bare "221" says "Done..." until the close empties the panel again.
     QStringList messagesAfterGoodbye;
-    auto shown = h->FTP->OnStatus;
-    h->FTP->OnStatus = [&](const std::string& status) {
-        shown(status);
-        if (IsBareGoodbye(TrimStatus(status))) messagesAfterGoodbye << message();
+    auto shown = h->FTP->OnStatusLines;
+    h->FTP->OnStatusLines = [&](const TStatusLines& lines) {
+        shown(lines);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (IsBareGoodbye(TrimStatus(lines[i]))) messagesAfterGoodbye << message();
     };
     click(h->bbLogoff);
     EXPECT_EQ(messagesAfterGoodbye, QStringList{"Done..."});
@@ -67,6 +69,32 @@ TEST_F(LoginLogoff, BarItemsLogInAndOffAndTheLogoffItemShortensTheTimeOut) {
     click(h->bbLogoff);
     EXPECT_EQ(h->FTP->TimeOut, 3000);
     EXPECT_EQ(state(), "OFFLiNE");
+}
+
+// glftpd often greets seconds after the connection, once its ident and reverse lookups
+// are done; the bar's lowered time-out limits lookup and set-up, never the greeting.
+TEST_F(LoginLogoff, ALateGreetingStillLogsInAfterTheBarLogoff) {
+    pointAtServer("glftpd");
+    clickBar("LOGiN");
+    clickBar("LOGOFF");
+    ASSERT_EQ(h->FTP->TimeOut, 3000);
+    server.setGreeting({"220 zefrun-site (glFTPd 2.x Linux+TLS) ready.\r\n", 5000});
+    clickBar("LOGiN");
+    EXPECT_EQ(state(), "ONLINE");
+    EXPECT_EQ(memo(), kLoginLines);
+    EXPECT_TRUE(h.dialogs().shown().empty());
+    click(h->bbLogoff);
+}
+
+TEST_F(LoginLogoff, TheTitleNamesTheSiteTheLoginUsed) {
+    pointAtServer("glftpd");
+    server.setGreeting({"220 zefrun-site (glFTPd 2.x Linux+TLS) ready.\r\n", 300});
+    const auto poll =
+        whenTrue([&] { return server.clientConnected(); }, [&] { h->SiteName->setEditText("other"); });
+    click(h->bbLogin);
+    ASSERT_EQ(state(), "ONLINE");
+    ASSERT_EQ(h->SiteName->currentText(), "other");
+    EXPECT_EQ(ApplicationTitle(), "glftpd ADMiN by Kolvenbra");
 }
 
 TEST_F(LoginLogoff, NextLoginEnablesLogoffAgain) {
@@ -140,8 +168,8 @@ TEST_F(LoginLogoff, PaneShowsEachStatusTrimmedAndSaysDoneOnlyForABare221) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
         h->MessagePanel()->setText("before");
-        h->Memo->Clear();
-        h->FTPStatus(c.status);
+        h->Memo->clear();
+        h->FTPStatus(TStatusLines(c.status));
         EXPECT_EQ(memo(), QStringList{c.line});
         EXPECT_FALSE(h->Memo->shownLine(0).contains('['));
         EXPECT_EQ(message(), c.done ? "Done..." : "before");

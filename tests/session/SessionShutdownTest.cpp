@@ -57,9 +57,9 @@ TEST_F(SessionShutdown, CloseWhileACommandWaitsEndsThatCommand) {
     };
     typeCommand("HANG");
     EXPECT_TRUE(closed);
-    // Dropped, not logged off: a server that does not answer one command would not
-    // answer QUIT either.
-    EXPECT_FALSE(server.hasReceived("QUIT"));
+    // Logged off, not dropped: the server logs a logout.
+    EXPECT_TRUE(server.hasReceived("QUIT"));
+    EXPECT_EQ(memo().mid(kLoginLines.size()), QStringList{"SITE HANG"} + kLogoffLines);
     EXPECT_TRUE(settingsSaved());
     EXPECT_EQ(state(), "OFFLiNE");
     EXPECT_TRUE(h.dialogs().shown().empty());

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A server that accepts and then stays silent: the greeting is given up on after the
-// time-out, and LOGOFF or closing the window ends every wait at once.
+// A server that accepts and then stays silent: the greeting is given up on after its
+// limit, and LOGOFF or closing the window ends every wait, with a goodbye once something
+// was sent.
 #include "SessionFixture.h"
 #include "platform/registry/RegIniFile.h"
 
+#include <QElapsedTimer>
 #include <algorithm>
 #include <functional>
 
@@ -11,10 +13,10 @@ TEST(SilentServer, NoGreetingWithinTheTimeOutFailsTheLoginNamingTheServer) {
     SessionWindow w;
     w.pointAtServer();
     w.server.setGreeting({""});
-    w.h->FTP->TimeOut = 300;
+    w.h->FTP->GreetingTimeOut = 300;
     w.click(w.h->bbLogin);
     EXPECT_EQ(w.h.dialogs().errors(),
-              QStringList{QString("No greeting from 127.0.0.1 port %1 within 300 ms.").arg(w.server.port())});
+              QStringList{QString("No greeting from 127.0.0.1 port %1 within 0.3 s.").arg(w.server.port())});
     EXPECT_EQ(w.memo(), QStringList{"Disconnected"});
     EXPECT_EQ(w.state(), "OFFLiNE");
     EXPECT_FALSE(w.onOutputPage());
@@ -23,7 +25,7 @@ TEST(SilentServer, NoGreetingWithinTheTimeOutFailsTheLoginNamingTheServer) {
     EXPECT_TRUE(waitUntil([&] { return !w.server.clientConnected(); }));
 }
 
-TEST(SilentServer, LogoffOrCloseEndsEveryWaitAtOnce) {
+TEST(SilentServer, LogoffOrCloseEndsEveryWaitInTime) {
     struct Phase {
         const char* name;
         std::function<void(SessionWindow&)> setUp;
@@ -51,7 +53,15 @@ TEST(SilentServer, LogoffOrCloseEndsEveryWaitAtOnce) {
          },
          [](SessionWindow& w) { w.typeCommand("HALF"); },
          [](SessionWindow& w) { return w.memo().contains("200- first half"); },
-         kLoginLines + QStringList{"SITE HALF", "200- first half", "Disconnected"}, 0},
+         kLoginLines + QStringList{"SITE HALF", "200- first half"} + kLogoffLines, 1},
+        {"command never answered",
+         [&](SessionWindow& w) {
+             logIn(w);
+             w.server.on("SITE HANG", {""});
+         },
+         [](SessionWindow& w) { w.typeCommand("HANG"); },
+         [](SessionWindow& w) { return w.server.hasReceived("SITE HANG"); },
+         kLoginLines + QStringList{"SITE HANG"} + kLogoffLines, 1},
         {"no reply to QUIT",
          [&](SessionWindow& w) {
              logIn(w);
@@ -87,14 +97,17 @@ TEST(SilentServer, LogoffOrCloseEndsEveryWaitAtOnce) {
             w.pointAtServer();
             p.setUp(w);
             bool acted = false;
+            QElapsedTimer sinceAct;
             const auto poll = whenTrue([&] { return p.waiting(w); },
                                        [&] {
                                            acted = true;
+                                           sinceAct.start();
                                            way.act(w);
                                        });
             // Without a way out these waits would last 20 s, or for ever.
             p.start(w);
             EXPECT_TRUE(acted);
+            EXPECT_LT(sinceAct.elapsed(), TNMFTP::kGoodbyeTimeOut);
             EXPECT_EQ(w.memo(), p.memo);
             EXPECT_EQ(std::count(w.server.received().begin(), w.server.received().end(), "QUIT"), p.quits);
             EXPECT_EQ(w.state(), "OFFLiNE");

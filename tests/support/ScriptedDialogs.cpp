@@ -59,17 +59,15 @@ QStringList ScriptedDialogs::prompts() const {
 }
 
 void ScriptedDialogs::ShowMessage(const QString& text) {
-    record({ShownDialog::Message, {}, text});
+    record({.kind = ShownDialog::Message, .text = text});
 }
 
 void ScriptedDialogs::ShowError(const QString& title, const QString& text) {
-    record({ShownDialog::Error, title, text});
+    record({.kind = ShownDialog::Error, .title = title, .text = text});
 }
 
 QString ScriptedDialogs::InputBox(const QString& title, const QString& prompt, bool masked) {
-    ShownDialog d{ShownDialog::Input, title, prompt};
-    d.masked = masked;
-    record(d);
+    record({.kind = ShownDialog::Input, .title = title, .text = prompt, .masked = masked});
     if (inputs_.empty()) return {};
     QString answer = inputs_.front().left(255);
     inputs_.pop_front();
@@ -77,10 +75,7 @@ QString ScriptedDialogs::InputBox(const QString& title, const QString& prompt, b
 }
 
 bool ScriptedDialogs::ChooseFont(QFont& font, QColor& color) {
-    ShownDialog d{ShownDialog::Font, {}, {}};
-    d.font = font;
-    d.color = color;
-    record(d);
+    record({.kind = ShownDialog::Font, .font = font, .color = color});
     if (fonts_.empty()) return false;
     auto answer = fonts_.front();
     fonts_.pop_front();
@@ -91,9 +86,7 @@ bool ScriptedDialogs::ChooseFont(QFont& font, QColor& color) {
 }
 
 bool ScriptedDialogs::ChooseColor(QColor& color) {
-    ShownDialog d{ShownDialog::Color, {}, {}};
-    d.color = color;
-    record(d);
+    record({.kind = ShownDialog::Color, .color = color});
     if (colors_.empty()) return false;
     auto answer = colors_.front();
     colors_.pop_front();
@@ -103,10 +96,8 @@ bool ScriptedDialogs::ChooseColor(QColor& color) {
 }
 
 int ScriptedDialogs::Ask(const QString& title, const QString& text, const QStringList& buttons, int cancel) {
-    ShownDialog d{ShownDialog::Question, title, text};
-    d.buttons = buttons;
-    d.cancel = cancel;
-    record(d);
+    record(
+        {.kind = ShownDialog::Question, .title = title, .text = text, .buttons = buttons, .cancel = cancel});
     if (questions_.empty()) return cancel;
     int answer = questions_.front();
     questions_.pop_front();
@@ -114,9 +105,7 @@ int ScriptedDialogs::Ask(const QString& title, const QString& text, const QStrin
 }
 
 QString ScriptedDialogs::SaveFileName(const QString& title, const QString& path, const QString& filter) {
-    ShownDialog d{ShownDialog::SaveFile, title, path};
-    d.filter = filter;
-    record(d);
+    record({.kind = ShownDialog::SaveFile, .title = title, .text = path, .filter = filter});
     if (saveFiles_.empty()) return {};
     QString answer = saveFiles_.front();
     saveFiles_.pop_front();

@@ -14,6 +14,7 @@
 #include <openssl/x509v3.h>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -64,7 +65,7 @@ std::string alternativeNames(const QStringList& names) {
 
 // Signs a certificate for key's public half with signer (its own key when self-signed).
 TestIdentity makeIdentity(const QString& commonName, const QStringList& names, bool authority,
-                          const TestIdentity* issuer) {
+                          const TestIdentity* issuer, Validity validity = Validity::Current) {
     Key key = newKey();
     Certificate cert(X509_new());
     check(cert != nullptr, "certificate");
@@ -75,8 +76,13 @@ TestIdentity makeIdentity(const QString& commonName, const QStringList& names, b
     BIGNUM* bn = BN_bin2bn(serial, sizeof serial, nullptr);
     BN_to_ASN1_INTEGER(bn, X509_get_serialNumber(cert.get()));
     BN_free(bn);
-    X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert.get()), 60L * 60 * 24 * 30);
+    constexpr long kDay = 60L * 60 * 24;
+    // Seconds from now: when the certificate starts and stops being valid.
+    const std::pair<long, long> span = validity == Validity::Expired       ? std::pair(-60 * kDay, -30 * kDay)
+                                       : validity == Validity::NotYetValid ? std::pair(30 * kDay, 60 * kDay)
+                                                                           : std::pair(-3600L, 30 * kDay);
+    X509_gmtime_adj(X509_getm_notBefore(cert.get()), span.first);
+    X509_gmtime_adj(X509_getm_notAfter(cert.get()), span.second);
     X509_set_pubkey(cert.get(), key.get());
     X509_NAME* subject = X509_get_subject_name(cert.get());
     X509_NAME_add_entry_by_txt(subject, "O", MBSTRING_UTF8,
@@ -120,8 +126,8 @@ TestIdentity makeIdentity(const QString& commonName, const QStringList& names, b
 
 } // namespace
 
-TestIdentity selfSignedIdentity(const QString& commonName, const QStringList& names) {
-    return makeIdentity(commonName, names, false, nullptr);
+TestIdentity selfSignedIdentity(const QString& commonName, const QStringList& names, Validity validity) {
+    return makeIdentity(commonName, names, false, nullptr, validity);
 }
 
 TestIdentity authorityIdentity(const QString& commonName) {

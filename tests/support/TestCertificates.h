@@ -14,9 +14,14 @@ struct TestIdentity {
     QSslKey key;
 };
 
+// When a certificate is valid: now (from an hour ago for 30 days), or a month away
+// from now, in the past or in the future.
+enum class Validity { Current, Expired, NotYetValid };
+
 // A certificate signed by its own key. names become its subject alternative names
 // (an IP address or a DNS name each); commonName its subject's CN.
-TestIdentity selfSignedIdentity(const QString& commonName, const QStringList& names = {});
+TestIdentity selfSignedIdentity(const QString& commonName, const QStringList& names = {},
+                                Validity validity = Validity::Current);
 // A certification authority, to add to a trust store.
 TestIdentity authorityIdentity(const QString& commonName);
 // A server certificate issued by authority.

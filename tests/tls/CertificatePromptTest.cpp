@@ -3,8 +3,8 @@
 // button itself trusts; Enter, Escape, the close box and a stray letter cancel.
 #include "LiveDialog.h"
 #include "TestCertificates.h"
+#include "core/CertificatePin.h"
 #include "platform/dialogs/Dialogs.h"
-#include "profiles/CertificatePin.h"
 #include "profiles/CertificateTrust.h"
 
 #include <QLabel>

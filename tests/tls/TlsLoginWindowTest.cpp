@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -121,6 +122,40 @@ TEST(TlsLoginWindow, PinnedCertificatePassesSilently) {
         EXPECT_EQ(w.state(), "ONLINE");
         EXPECT_TRUE(w.h.dialogs().shown().empty());
         EXPECT_EQ(TlsWindow::stored("tls", "CertSHA256"), pin);
+    }
+}
+
+TEST(TlsLoginWindow, APinnedCertificateOutOfItsDatesLogsInWithANoteInThePane) {
+    const struct {
+        Validity validity;
+        const char* note;
+    } cases[] = {
+        {Validity::Expired, "Note: the certificate pinned for this site expired on "},
+        {Validity::NotYetValid, "Note: the certificate pinned for this site is not valid before "},
+        {Validity::Current, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note ? c.note : "within its dates");
+        TlsWindow w;
+        const TestIdentity dated = selfSignedIdentity("zefrun-site", {}, c.validity);
+        w.showIdentity(dated);
+        w.storeSite("tls", "Explicit", storedFingerprint(dated.certificate));
+        w.pick("tls");
+        w.click(w.h->bbLogin);
+        EXPECT_EQ(w.state(), "ONLINE");
+        EXPECT_TRUE(w.h.dialogs().shown().empty());
+        const QStringList memo = w.memo();
+        const QStringList notes = memo.filter(QRegularExpression("^Note: "));
+        if (!c.note) {
+            EXPECT_TRUE(notes.isEmpty()) << notes.join('|').toStdString();
+            continue;
+        }
+        ASSERT_EQ(notes.size(), 1) << memo.join('|').toStdString();
+        EXPECT_TRUE(notes[0].startsWith(c.note)) << notes[0].toStdString();
+        EXPECT_TRUE(notes[0].endsWith("; it is accepted because it is the pinned one"))
+            << notes[0].toStdString();
+        // A line of its own, before the login's USER line.
+        EXPECT_LT(memo.indexOf(notes[0]), memo.indexOf("USER bob")) << memo.join('|').toStdString();
     }
 }
 

@@ -2,6 +2,7 @@
 // The "Security" drop-down of the "SiTE Info" page: where it sits, what picking, typing,
 // NEW and SAVE do with it, and a stored value the program cannot use.
 #include "TlsWindow.h"
+#include "form/SiteInfoDesign.h"
 #include "platform/ftp/NMFTP.h"
 #include "platform/registry/RegIniFile.h"
 
@@ -21,18 +22,15 @@ TEST(TlsSiteInfo, SecurityFieldSitsInFreeSpaceOfThePage) {
         items << h->Security->itemText(i);
     EXPECT_EQ(items, (QStringList{"None", "Explicit", "Implicit"}));
 
-    const char* const designed[] = {"Label1",   "SiteName",  "bbNew",    "Label2", "Hostname", "bbSave",
-                                    "Label3",   "LoginName", "Label5",   "Port",   "bbDelete", "Label4",
-                                    "Password", "bbLogin",   "bbLogoff", "NOOP",   "Label6",   "Label7"};
     for (QWidget* added : {static_cast<QWidget*>(h->Label8), static_cast<QWidget*>(h->Security)}) {
         SCOPED_TRACE(added->objectName().toStdString());
         EXPECT_EQ(added->parentWidget(), h->TabSheet1);
         EXPECT_TRUE(added->isVisible());
         EXPECT_TRUE(h->TabSheet1->rect().contains(added->geometry()));
-        for (const char* name : designed) {
-            auto* control = h->TabSheet1->findChild<QWidget*>(name);
-            ASSERT_NE(control, nullptr) << name;
-            EXPECT_FALSE(added->geometry().intersects(control->geometry())) << name;
+        for (const DesignedControl& designed : SiteInfoDesign()) {
+            auto* control = h->TabSheet1->findChild<QWidget*>(designed.name);
+            ASSERT_NE(control, nullptr) << designed.name;
+            EXPECT_FALSE(added->geometry().intersects(control->geometry())) << designed.name;
         }
     }
 }

@@ -162,7 +162,9 @@ TEST(ZefrunReg, ExitCodesTellNotFoundFromBadInput) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
         const RegToolResult result = runRegTool(c.args);
         EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
-        if (c.exitCode != 0) EXPECT_FALSE(result.err.empty());
+        if (c.exitCode != 0) {
+            EXPECT_FALSE(result.err.empty());
+        }
         EXPECT_EQ(dumpStore(temp.path()), before);
     }
 }

@@ -3,8 +3,8 @@
 #include "StoreDump.h"
 #include "TempStore.h"
 #include "cipher/Diamond.h"
+#include "core/ProfileKey.h"
 #include "platform/registry/RegIniFile.h"
-#include "profiles/ProfileKey.h"
 
 #include <gtest/gtest.h>
 

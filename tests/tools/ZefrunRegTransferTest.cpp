@@ -7,7 +7,11 @@
 #include "platform/registry/RegistryStore.h"
 
 #include <QFile>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace std::string_literals;
 
@@ -235,6 +239,46 @@ TEST(ZefrunRegTransfer, AFileWithAnErrorChangesNothingAndNamesTheLine) {
         EXPECT_NE(result.err.find("line " + std::to_string(c.line) + ":"), std::string::npos) << result.err;
         EXPECT_EQ(dumpStore(temp.path()), before);
     }
+}
+
+// An export held up by a reader that does not read (a pager, a slow pipe) holds no write
+// lock: another program saves meanwhile without waiting, and the export goes on with the
+// store as it was when it began.
+TEST(ZefrunRegTransfer, AnExportThatWaitsForItsReaderLetsOthersWrite) {
+    TempStore temp;
+    // Far more than a pipe holds, so the export waits in the middle of writing it.
+    put("Kolvenbra\\Big", "data", REG_BINARY, std::string(1 << 20, '\x5a'));
+    int out[2];
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    char* argv[] = {const_cast<char*>(ZEFRUN_REG_BINARY), const_cast<char*>("export"), const_cast<char*>("-"),
+                    nullptr};
+    pid_t exporter = 0;
+    ASSERT_EQ(::posix_spawn(&exporter, ZEFRUN_REG_BINARY, &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    // The first piece is there: the export has begun and holds its snapshot.
+    char first[4096];
+    const ssize_t begun = ::read(out[0], first, sizeof first);
+    ASSERT_GT(begun, 0);
+
+    const RegToolResult added = runRegTool({"add", "HKCU\\Kolvenbra\\Meanwhile"});
+    EXPECT_EQ(added.exitCode, 0) << added.err;
+    EXPECT_EQ(added.err, "");
+
+    std::string text(first, size_t(begun));
+    char piece[65536];
+    for (ssize_t got; (got = ::read(out[0], piece, sizeof piece)) > 0;)
+        text.append(piece, size_t(got));
+    ::close(out[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(exporter, &status, 0), exporter);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Kolvenbra\\Big]"), std::string::npos);
+    EXPECT_EQ(text.find("Meanwhile"), std::string::npos);
+    EXPECT_TRUE(text.ends_with(",5a\n\n")) << text.substr(text.size() - 20);
 }
 
 } // namespace

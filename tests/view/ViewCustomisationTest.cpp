@@ -60,7 +60,7 @@ const FontTarget kFontTargets[] = {
      [](TfrmMain& f) { return f.OutLookBar->ItemFontColor(); },
      [](TfrmMain& f, const QFont& font, const QColor& c) { f.OutLookBar->setItemFont(font, c); }},
     {"pane", &TfrmMain::MemoFontClick, [](TfrmMain& f) { return f.Memo->font(); },
-     [](TfrmMain& f) { return f.Memo->FontColor(); },
+     [](TfrmMain& f) { return f.Memo->fontColor(); },
      [](TfrmMain& f, const QFont& font, const QColor& c) {
          f.Memo->setFont(font);
          f.Memo->setFontColor(c);
@@ -279,12 +279,12 @@ TEST(ViewMenus, ThePanesMenuItemsRunTheirCommands) {
 
     h.dialogs().answerFont(makeFont("DejaVu Serif", 17), QColor(4, 4, 4));
     h->MemoFont->trigger();
-    EXPECT_EQ(describe(h->Memo->font(), h->Memo->FontColor()), "DejaVu Serif 17px #040404");
+    EXPECT_EQ(describe(h->Memo->font(), h->Memo->fontColor()), "DejaVu Serif 17px #040404");
     ASSERT_EQ(h.dialogs().shown().size(), 2u);
     EXPECT_EQ(h.dialogs().shown()[1].color, QColor(2, 2, 2));
 
-    h->Memo->Append("copied line");
-    h->Memo->SelectAll();
+    h->Memo->append("copied line");
+    h->Memo->selectAll();
     h->CopyMemo->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "copied line");
 }
@@ -307,9 +307,9 @@ TEST(ViewMenus, TheBarsMenuItemsRunTheirCommands) {
 TEST(ViewCopy, CtrlCCopiesThePanesSelectionOnlyWhileThePaneHasFocus) {
     FormHarness h;
     h->PageControl1->setCurrentWidget(h->TabSheet2);
-    h->Memo->Append("200- user1 siteops");
-    h->Memo->Append("200 Command Successful.");
-    h->Memo->Select(0, 5, 1, 3);
+    h->Memo->append("200- user1 siteops");
+    h->Memo->append("200 Command Successful.");
+    h->Memo->select(0, 5, 1, 3);
     QClipboard* clipboard = QGuiApplication::clipboard();
 
     clipboard->setText("before");

@@ -4,4 +4,7 @@
 #include "CliOptions.h"
 
 int RunList(const CliOptions& options);
+// run, on one site or many.
 int RunSite(const CliOptions& options);
+// site add, set, remove and show.
+int RunSiteAction(const CliOptions& options);

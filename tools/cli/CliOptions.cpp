@@ -3,7 +3,9 @@
 
 #include "CliError.h"
 #include "CliText.h"
-#include "profiles/CertificatePin.h"
+#include "core/CertificatePin.h"
+#include "core/SiteSecurity.h"
+#include "platform/system/ConsoleIo.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,33 +13,59 @@
 namespace {
 
 constexpr int kMaxTimeoutSeconds = 86400;
+constexpr int kMaxJobs = 500;
 constexpr size_t kFingerprintDigits = 64;
+constexpr size_t kPortDigits = 6;   // what the window's PORT field takes
+constexpr size_t kLoginLength = 10; // what the window's LOGIN field takes
+constexpr size_t kHelpColumn = 31;
 
-enum ActionBit : unsigned { kForList = 1, kForRun = 2 };
+// The actions an option goes with.
+enum ActionBit : unsigned {
+    kForList = 1,
+    kForRun = 2,
+    kForSiteAdd = 4,
+    kForSiteSet = 8,
+    kForSiteRemove = 16,
+    kForSiteShow = 32,
+    kForSiteFields = kForSiteAdd | kForSiteSet,
+};
 
 // Options of one group set the same thing: at most one of them may be given, once.
-enum Group { kRepeatable, kTimeout, kFingerprint, kColour };
+enum Group {
+    kRepeatable,
+    kTimeout,
+    kFingerprint,
+    kColour,
+    kSelection,
+    kJobs,
+    kHost,
+    kPort,
+    kUser,
+    kSecurity,
+    kMasterPassword
+};
 
 struct Option {
     const char* name;
-    bool takesValue;
+    const char* value; // the value's name in --help; nullptr for an option without one
     unsigned actions;
     Group group;
     void (*apply)(CliOptions& options, const std::string& value);
+    const char* help;
 };
 
 [[noreturn]] void usageError(const std::string& message) {
     throw CliError(kExitUsage, message);
 }
 
-int timeoutSeconds(const std::string& text) {
-    int seconds = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || seconds < 1 ||
-        seconds > kMaxTimeoutSeconds)
-        usageError("--timeout needs a whole number of seconds from 1 to " +
-                   std::to_string(kMaxTimeoutSeconds) + ", not '" + text + "'");
-    return seconds;
+int wholeNumber(const std::string& text, int low, int high, const std::string& what) {
+    int number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || number < low ||
+        number > high)
+        usageError(what + " from " + std::to_string(low) + " to " + std::to_string(high) + ", not '" +
+                   localWithControlsShown(text) + "'");
+    return number;
 }
 
 // As the window shows it (pairs joined by ':') or as stored; either case.
@@ -47,43 +75,107 @@ std::string fingerprint(const std::string& text) {
     if (digits.size() != kFingerprintDigits || !hex)
         usageError("--trust-fingerprint needs the certificate's SHA-256 fingerprint, 64 hexadecimal digits, "
                    "not '" +
-                   text + "'");
+                   localWithControlsShown(text) + "'");
     return digits;
 }
 
-void setJson(CliOptions& o, const std::string&) {
-    o.json = true;
+// The sites of --sites, as stored bytes; each once.
+std::vector<std::string> siteList(const std::string& text) {
+    std::vector<std::string> names;
+    for (size_t start = 0;;) {
+        const size_t comma = text.find(',', start);
+        const std::string name = FromLocalText(text.substr(start, comma - start), "the site name");
+        if (name.empty())
+            usageError("--sites needs site names joined by ',', not '" + localWithControlsShown(text) + "'");
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+        if (comma == std::string::npos) return names;
+        start = comma + 1;
+    }
 }
-void setVerbose(CliOptions& o, const std::string&) {
-    o.verbose = true;
+
+std::string port(const std::string& text) {
+    if (text.size() > kPortDigits || text.find_first_not_of("0123456789") != std::string::npos)
+        usageError("--port needs at most 6 digits, as the window's PORT field, not '" +
+                   localWithControlsShown(text) + "'");
+    return text;
 }
-void setKeepGoing(CliOptions& o, const std::string&) {
-    o.keepGoing = true;
+
+std::string login(const std::string& text) {
+    if (QString::fromLocal8Bit(text).size() > qsizetype(kLoginLength))
+        usageError("--user takes at most 10 characters, as the window's LOGIN field, not '" +
+                   localWithControlsShown(text) + "'");
+    return text;
 }
-void keepColour(CliOptions& o, const std::string&) {
-    o.colour = true;
+
+TFtpSecurity security(const std::string& text) {
+    const auto security = SecurityNamed(text);
+    if (!security)
+        usageError("--security needs none, explicit or implicit, not '" + localWithControlsShown(text) + "'");
+    return *security;
 }
-void dropColour(CliOptions& o, const std::string&) {
-    o.colour = false;
-}
-void setTimeout(CliOptions& o, const std::string& v) {
-    o.timeoutSeconds = timeoutSeconds(v);
-}
-void setFingerprint(CliOptions& o, const std::string& v) {
-    o.trustFingerprint = fingerprint(v);
+
+[[noreturn]] void refusePassword(CliOptions&, const std::string&) {
+    usageError("--password is refused: other users can read a command line; type the password when asked, "
+               "or give it on standard input with --password-stdin");
 }
 
 const Option kOptions[] = {
-    {"--json", false, kForList | kForRun, kRepeatable, setJson},
-    {"--verbose", false, kForRun, kRepeatable, setVerbose},
-    {"-v", false, kForRun, kRepeatable, setVerbose},
-    {"--keep-going", false, kForRun, kRepeatable, setKeepGoing},
-    {"--colour", false, kForRun, kColour, keepColour},
-    {"--color", false, kForRun, kColour, keepColour},
-    {"--no-colour", false, kForRun, kColour, dropColour},
-    {"--no-color", false, kForRun, kColour, dropColour},
-    {"--timeout", true, kForRun, kTimeout, setTimeout},
-    {"--trust-fingerprint", true, kForRun, kFingerprint, setFingerprint},
+    {"--all", nullptr, kForRun, kSelection, [](CliOptions& o, const std::string&) { o.allSites = true; },
+     "every saved site, in place of SITE"},
+    {"--sites", "A,B,...", kForRun, kSelection,
+     [](CliOptions& o, const std::string& v) { o.sites = siteList(v); },
+     "these saved sites, in place of SITE"},
+    {"--jobs", "N", kForRun, kJobs,
+     [](CliOptions& o, const std::string& v) {
+         o.jobs = wholeNumber(v, 1, kMaxJobs, "--jobs needs a number");
+     },
+     "sites logged in to at once (default 8)"},
+    {"--json", nullptr, kForList | kForRun | kForSiteShow, kRepeatable,
+     [](CliOptions& o, const std::string&) { o.json = true; },
+     "one JSON object a command, with \"site\" for many"},
+    {"--no-colour", nullptr, kForRun, kColour, [](CliOptions& o, const std::string&) { o.colour = false; },
+     "drop glftpd's colour codes (or --no-color)"},
+    {"--no-color", nullptr, kForRun, kColour, [](CliOptions& o, const std::string&) { o.colour = false; },
+     nullptr},
+    {"--colour", nullptr, kForRun, kColour, [](CliOptions& o, const std::string&) { o.colour = true; },
+     "keep them (or --color); default: only on a terminal"},
+    {"--color", nullptr, kForRun, kColour, [](CliOptions& o, const std::string&) { o.colour = true; },
+     nullptr},
+    {"--keep-going", nullptr, kForRun, kRepeatable,
+     [](CliOptions& o, const std::string&) { o.keepGoing = true; },
+     "send a site's commands after a failed one too"},
+    {"--timeout", "SECONDS", kForRun, kTimeout,
+     [](CliOptions& o, const std::string& v) {
+         o.timeoutSeconds =
+             wholeNumber(v, 1, kMaxTimeoutSeconds, "--timeout needs a whole number of seconds");
+     },
+     "limit of the wait for each reply (default 120)"},
+    {"--trust-fingerprint", "SHA256", kForRun, kFingerprint,
+     [](CliOptions& o, const std::string& v) { o.trustFingerprint = fingerprint(v); },
+     "accept and pin the certificate of this fingerprint"},
+    {"--master-password-file", "FILE", kForRun | kForSiteFields, kMasterPassword,
+     [](CliOptions& o, const std::string& v) {
+         if (v.empty()) usageError("--master-password-file needs a file");
+         o.masterPasswordFile = v;
+     },
+     "the master password of protected saved passwords: this file's first line"},
+    {"--verbose", nullptr, kForRun, kRepeatable, [](CliOptions& o, const std::string&) { o.verbose = true; },
+     "the login exchange on standard error (or -v)"},
+    {"-v", nullptr, kForRun, kRepeatable, [](CliOptions& o, const std::string&) { o.verbose = true; },
+     nullptr},
+    {"--host", "HOST", kForSiteFields, kHost, [](CliOptions& o, const std::string& v) { o.host = v; },
+     "host name or IP address"},
+    {"--port", "PORT", kForSiteFields, kPort, [](CliOptions& o, const std::string& v) { o.port = port(v); },
+     "port (add: default 21)"},
+    {"--user", "LOGIN", kForSiteFields, kUser,
+     [](CliOptions& o, const std::string& v) { o.login = login(v); }, "login name"},
+    {"--security", "none|explicit|implicit", kForSiteFields, kSecurity,
+     [](CliOptions& o, const std::string& v) { o.security = security(v); },
+     "TLS of the control connection (add: default explicit)"},
+    {"--password-stdin", nullptr, kForSiteFields, kRepeatable,
+     [](CliOptions& o, const std::string&) { o.passwordStdin = true; },
+     "the password from standard input's first line, not asked"},
+    {"--password", "PASSWORD", kForSiteFields, kRepeatable, refusePassword, nullptr},
 };
 
 struct GivenOption {
@@ -124,7 +216,60 @@ void checkCommand(const std::string& command) {
     if (command.find_first_not_of(" \t") == std::string::npos) usageError("a command must not be empty");
     // A line break would send the rest as a command of its own.
     if (command.find_first_of("\r\n") != std::string::npos)
-        usageError("a command must be one line: '" + command + "' holds a line break");
+        usageError("a command must be one line: '" + localWithControlsShown(command) +
+                   "' holds a line break");
+}
+
+void parseRun(CliOptions& options, const std::vector<GivenOption>& given,
+              const std::vector<std::string>& positional) {
+    options.action = CliOptions::Action::Run;
+    applyAll(options, given, kForRun, "run");
+    const bool many = options.allSites || !options.sites.empty();
+    size_t first = 1;
+    if (!many) {
+        if (positional.size() < 3)
+            usageError(
+                "run needs a site and at least one command: run SITE COMMAND... (or run --all COMMAND...)");
+        options.site = FromLocalText(positional[1], "the site name");
+        if (options.site.empty()) usageError("the site name must not be empty");
+        first = 2;
+    } else if (positional.size() < 2) {
+        usageError("run needs at least one command to send");
+    }
+    for (size_t i = first; i < positional.size(); ++i) {
+        const std::string& command = positional[i];
+        if (command == "-" && std::count(options.commands.begin(), options.commands.end(), "-"))
+            usageError("'-' reads the standard input once; give it once");
+        if (command != "-") checkCommand(command);
+        options.commands.push_back(command == "-" ? command : FromLocalText(command, "the command"));
+    }
+}
+
+const struct SiteAction {
+    const char* word;
+    CliOptions::Action action;
+    unsigned bit;
+} kSiteActions[] = {
+    {"add", CliOptions::Action::SiteAdd, kForSiteAdd},
+    {"set", CliOptions::Action::SiteSet, kForSiteSet},
+    {"remove", CliOptions::Action::SiteRemove, kForSiteRemove},
+    {"show", CliOptions::Action::SiteShow, kForSiteShow},
+};
+
+void parseSite(CliOptions& options, const std::vector<GivenOption>& given,
+               const std::vector<std::string>& positional) {
+    const auto wrong = [] {
+        usageError("site needs add, set, remove or show, and a site name: site add NAME ...");
+    };
+    if (positional.size() < 2) wrong();
+    const auto* action = std::find_if(std::begin(kSiteActions), std::end(kSiteActions),
+                                      [&](const SiteAction& a) { return positional[1] == a.word; });
+    if (action == std::end(kSiteActions)) wrong();
+    options.action = action->action;
+    const std::string word = std::string("site ") + action->word;
+    applyAll(options, given, action->bit, word.c_str());
+    if (positional.size() != 3) usageError(word + " takes one site name");
+    options.siteName = positional[2];
 }
 
 } // namespace
@@ -155,10 +300,10 @@ CliOptions ParseCliArguments(const std::vector<std::string>& args) {
         }
         auto [name, inlineValue] = splitOption(arg);
         const Option* option = findOption(name);
-        if (!option) usageError("unknown option " + name);
-        if (!option->takesValue && inlineValue) usageError(name + " takes no value");
+        if (!option) usageError("unknown option " + localWithControlsShown(name));
+        if (!option->value && inlineValue) usageError(name + " takes no value");
         std::string value;
-        if (option->takesValue) {
+        if (option->value) {
             if (inlineValue) {
                 value = *inlineValue;
             } else {
@@ -176,50 +321,65 @@ CliOptions ParseCliArguments(const std::vector<std::string>& args) {
         return options;
     }
     if (positional.empty())
-        usageError("say what to do: list, or run SITE COMMAND... (zefrun-cli --help tells more)");
+        usageError(
+            "say what to do: list, run SITE COMMAND..., or site add NAME (zefrun-cli --help tells more)");
     const std::string& word = positional[0];
     if (word == "list") {
         options.action = CliOptions::Action::List;
         applyAll(options, given, kForList, "list");
         if (positional.size() > 1) usageError("list takes no arguments");
-        return options;
-    }
-    if (word != "run") usageError("unknown action '" + word + "': use list, or run SITE COMMAND...");
-    options.action = CliOptions::Action::Run;
-    applyAll(options, given, kForRun, "run");
-    if (positional.size() < 3) usageError("run needs a site and at least one command: run SITE COMMAND...");
-    options.site = FromLocalText(positional[1], "the site name");
-    if (options.site.empty()) usageError("the site name must not be empty");
-    for (size_t i = 2; i < positional.size(); ++i) {
-        const std::string& command = positional[i];
-        if (command == "-" && std::count(options.commands.begin(), options.commands.end(), "-"))
-            usageError("'-' reads the standard input once; give it once");
-        if (command != "-") checkCommand(command);
-        options.commands.push_back(command == "-" ? command : FromLocalText(command, "the command"));
+    } else if (word == "run") {
+        parseRun(options, given, positional);
+    } else if (word == "site") {
+        parseSite(options, given, positional);
+    } else {
+        usageError("unknown action '" + localWithControlsShown(word) + "': use list, run or site");
     }
     return options;
 }
 
 std::string CliUsage() {
-    return "usage:\n"
-           "  zefrun-cli list [--json]\n"
-           "  zefrun-cli run SITE COMMAND... [options]\n"
-           "  zefrun-cli --help | --version\n"
-           "\n"
-           "list      the saved sites: name, host, port, login name, security\n"
-           "run       log into the saved site SITE, send each COMMAND as one line, log off;\n"
-           "          a COMMAND of '-' reads commands from standard input, one a line\n"
-           "          (blank lines and lines starting with '#' skipped)\n"
-           "\n"
-           "options of run:\n"
-           "  --json                       one JSON object a command: command, code, lines\n"
-           "  --no-colour, --colour        drop or keep glftpd's colour codes\n"
-           "                               (default: kept only on a terminal)\n"
-           "  --keep-going                 send the commands after a failed one too\n"
-           "  --timeout SECONDS            limit of the wait for each reply (default 120)\n"
-           "  --trust-fingerprint SHA256   accept and pin the certificate of this fingerprint\n"
-           "  -v, --verbose                the login exchange on standard error\n"
-           "\n"
-           "exit codes: 0 done, 1 a command failed, 2 usage, site, store or password,\n"
-           "            3 connection, login, TLS or time-out\n";
+    std::string usage =
+        "usage:\n"
+        "  zefrun-cli list [--json]\n"
+        "  zefrun-cli run SITE COMMAND... [options]\n"
+        "  zefrun-cli run --all | --sites A,B,... [--jobs N] COMMAND... [options]\n"
+        "  zefrun-cli site add NAME --host HOST [--port PORT] --user LOGIN [--security S] "
+        "[--password-stdin]\n"
+        "  zefrun-cli site set NAME [--host HOST] [--port PORT] [--user LOGIN] [--security S] "
+        "[--password-stdin]\n"
+        "  zefrun-cli site remove NAME\n"
+        "  zefrun-cli site show NAME [--json]\n"
+        "  zefrun-cli --help | --version\n"
+        "\n"
+        "list         the saved sites: name, host, port, login name, security\n"
+        "run          log into the saved site SITE, send each COMMAND as one line, log off;\n"
+        "             a COMMAND of '-' reads commands from standard input, one a line\n"
+        "             (blank lines and lines starting with '#' skipped). With --all or\n"
+        "             --sites, each site on its own connection, its lines prefixed 'NAME: '\n"
+        "site add     save a new site as the window's SAVE does; the password is asked\n"
+        "             twice on the terminal, without echo\n"
+        "site set     change only the fields given of a saved site\n"
+        "site remove  delete a saved site, as the window's DELETE does\n"
+        "site show    a saved site without its password\n";
+    const struct {
+        const char* title;
+        unsigned bit;
+    } sections[] = {{"run", kForRun}, {"site add and site set", kForSiteFields}};
+    for (const auto& section : sections) {
+        usage += std::string("\noptions of ") + section.title + ":\n";
+        for (const auto& option : kOptions) {
+            if (!option.help || !(option.actions & section.bit)) continue;
+            const std::string left =
+                std::string("  ") + option.name + (option.value ? std::string(" ") + option.value : "");
+            // A long one has its text on a line of its own.
+            usage += left.size() < kHelpColumn ? left + std::string(kHelpColumn - left.size(), ' ')
+                                               : left + "\n" + std::string(kHelpColumn, ' ');
+            usage += std::string(option.help) + "\n";
+        }
+    }
+    usage += "\n"
+             "exit codes: 0 done, 1 a command failed, 2 usage, site, store, password or its key,\n"
+             "            3 connection, login, TLS or time-out; for many sites the worst of them\n";
+    return usage;
 }

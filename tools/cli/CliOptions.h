@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// zefrun-cli's command line: the action ("list" or "run SITE COMMAND..."), and the
-// options, which may stand anywhere before "--". Site names and commands arrive in the
-// locale's encoding and are kept as the Windows-1252 bytes the store and the server use.
+// zefrun-cli's command line: the action ("list", "run SITE COMMAND...", "run --all
+// COMMAND...", "site add|set|remove|show NAME"), and the options, which may stand
+// anywhere before "--". Site names and commands to send arrive in the locale's encoding
+// and are kept as the Windows-1252 bytes the store and the server use; the fields of a
+// site to save are kept as typed, for the checks the window's SAVE makes.
+#include "platform/ftp/FtpSecurity.h"
+
 #include <optional>
 #include <string>
 #include <vector>
 
 struct CliOptions {
-    enum class Action { Help, Version, List, Run };
+    enum class Action { Help, Version, List, Run, SiteAdd, SiteSet, SiteRemove, SiteShow };
     Action action = Action::Help;
     bool json = false;
     bool verbose = false;
@@ -18,9 +22,24 @@ struct CliOptions {
     int timeoutSeconds = 120;
     // 64 upper-case hexadecimal digits, or empty.
     std::string trustFingerprint;
+    // The file whose first line is the master password of a protected store.
+    std::optional<std::string> masterPasswordFile;
+
+    // run: one site, or with allSites every saved one, or the sites of --sites.
     std::string site;
+    bool allSites = false;
+    std::vector<std::string> sites;
+    int jobs = 8;
     // In order; "-" stands for the commands read from standard input at that place.
     std::vector<std::string> commands;
+
+    // site: the name and the fields given, in the locale's encoding.
+    std::string siteName;
+    std::optional<std::string> host;
+    std::optional<std::string> port;
+    std::optional<std::string> login;
+    std::optional<TFtpSecurity> security;
+    bool passwordStdin = false;
 };
 
 // Raises CliError (usage) naming what is wrong.

@@ -6,12 +6,11 @@
 #include "CliOutput.h"
 #include "CliText.h"
 #include "SiteStore.h"
-#include "persistence/StoreLayout.h"
+#include "core/SavedSite.h"
+#include "core/SiteSecurity.h"
+#include "core/SiteValues.h"
 #include "platform/registry/RegIniFile.h"
 #include "platform/system/Win1252.h"
-#include "profiles/SiteKey.h"
-#include "profiles/SiteLogin.h"
-#include "profiles/SiteSecurity.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,8 +20,6 @@
 
 namespace {
 
-using namespace StoreLayout;
-
 // Windows-1252 bytes as stored.
 struct SiteSummary {
     std::string name, host;
@@ -31,24 +28,33 @@ struct SiteSummary {
 };
 
 // Read as the window reads a site it loads: the port the connection would use.
-SiteSummary summaryOf(TRegIniFile& sites, const std::string& name) {
-    const SiteKey site(sites, name);
-    return {name, site.ReadText(kHostName, ""), site.ReadInteger(kPort, kDefaultSitePort),
-            site.ReadText(kLogIn, ""), SecurityName(ReadSecurity(sites, name))};
+SiteSummary summaryOf(TRegIniFile::SectionValues& section) {
+    const SiteSnapshot values(std::move(section.values));
+    SavedSite site;
+    ReadSavedSite(values, {SiteReading::PortNumber, nullptr}, site);
+    return {std::move(section.name), *site.host, *site.port, *site.login, SecurityName(ReadSecurity(values))};
 }
 
+// One pass over the sites in one read of the store, so a window saving meanwhile is
+// seen wholly or not at all.
 std::vector<SiteSummary> savedSites() {
     std::vector<SiteSummary> summaries;
     const auto sites = OpenSites();
     if (!sites) return summaries;
-    std::vector<std::string> names;
+    std::vector<TRegIniFile::SectionValues> sections;
     try {
-        sites->ReadSections(names);
-        for (const auto& name : names)
-            summaries.push_back(summaryOf(*sites, name));
+        sections = sites->ReadSectionsWithValues();
     } catch (const Exception& error) {
-        const std::string site = summaries.size() < names.size() ? names[summaries.size()] : std::string();
-        throw CliError(kExitUsage, "site '" + ShownText(site) + "': " + ShownText(error.Message()));
+        StoreUnreadable(ShownText(error.Message()));
+    }
+    summaries.reserve(sections.size());
+    for (auto& section : sections) {
+        const std::string name = section.name;
+        try {
+            summaries.push_back(summaryOf(section));
+        } catch (const Exception& error) {
+            throw CliError(kExitUsage, "site '" + ShownText(name) + "': " + ShownText(error.Message()));
+        }
     }
     return summaries;
 }

@@ -5,45 +5,149 @@
 #include "platform/system/Win1252.h"
 #include "platform/text/AnsiText.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
 namespace {
 
 // A status text without its line end.
-std::string withoutLineEnd(const std::string& status) {
+std::string_view withoutLineEnd(std::string_view status) {
     const size_t end = status.find_last_not_of("\r\n");
-    return end == std::string::npos ? std::string() : status.substr(0, end + 1);
+    return end == std::string::npos ? std::string_view() : status.substr(0, end + 1);
+}
+
+// Printable ASCII, as most reply lines are, is the same bytes in UTF-8 and holds no
+// colour code or control character to drop, whatever the colour choice.
+bool printableAscii(std::string_view line) {
+    for (const char c : line)
+        if (c < ' ' || c > '~') return false;
+    return true;
+}
+
+// The inside of a JSON string of the text: UTF-8 as it is, but for the quote, the
+// backslash and the control characters. Every line of a reply passes here, so it is
+// written by hand.
+QByteArray jsonEscaped(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray json;
+    json.reserve(utf8.size());
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += c;
+        } else if (byte < 0x20) {
+            json += "\\u00";
+            json += "0123456789abcdef"[byte >> 4];
+            json += "0123456789abcdef"[byte & 0xF];
+        } else {
+            json += c;
+        }
+    }
+    return json;
+}
+
+QByteArray jsonString(const QString& text) {
+    return '"' + jsonEscaped(text) + '"';
 }
 
 } // namespace
 
-ReplyPrinter::ReplyPrinter(std::FILE* out, bool json, bool keepColour)
-    : out_(out), json_(json), keepColour_(keepColour) {}
+ReplyPrinter::ReplyPrinter(RunOutput& output, bool json, Colour colour, const std::string& site)
+    : output_(output), json_(json), colour_(colour), holdLimit_(site.empty() ? 0 : kHeldJson) {
+    if (site.empty()) return;
+    prefix_ = json_ ? "\"site\":" + jsonString(fromBytes(site)) + ',' : fromBytes(site).toUtf8() + ": ";
+}
 
-QString ReplyPrinter::text(const std::string& status) const {
-    const std::string line = withoutLineEnd(status);
-    return fromBytes(keepColour_ ? line : AnsiShownText(line));
+ReplyPrinter::~ReplyPrinter() {
+    Abandon();
+}
+
+QString ReplyPrinter::text(std::string_view status, bool piece) const {
+    const std::string_view line = piece ? status : withoutLineEnd(status);
+    return fromBytes(colour_ == Colour::Keep ? AnsiTerminalText(line) : AnsiShownText(line));
+}
+
+void ReplyPrinter::put(const QByteArray& bytes) {
+    if (streaming_.owns_lock()) {
+        WriteOutput(output_.file, bytes);
+        return;
+    }
+    const std::lock_guard lock(output_.mutex);
+    WriteOutput(output_.file, bytes);
 }
 
 void ReplyPrinter::Begin(const std::string& command) {
-    command_ = command;
-    lines_ = QJsonArray();
+    // A long line cut off with its connection ends where it was cut.
+    if (inLine_ && !json_) Line("\n");
+    inLine_ = false;
+    if (!json_) return;
+    pending_ = '{' + prefix_ + "\"command\":" + jsonString(fromBytes(command)) + ",\"lines\":[";
+    open_ = true;
+    firstLine_ = true;
 }
 
-void ReplyPrinter::Line(const std::string& status) {
-    if (json_) {
-        lines_.append(text(status));
+void ReplyPrinter::Line(std::string_view status, bool continues) {
+    const bool first = !inLine_;
+    inLine_ = continues;
+    // A whole line in the common case goes out as it came, without a round trip through
+    // QString.
+    if (const std::string_view line = withoutLineEnd(status);
+        !json_ && first && !continues && printableAscii(line)) {
+        QByteArray bytes;
+        bytes.reserve(prefix_.size() + qsizetype(line.size()) + 1);
+        put(bytes.append(prefix_).append(line.data(), qsizetype(line.size())).append('\n'));
         return;
     }
-    WriteOutput(out_, text(status).toUtf8() + '\n');
+    const QString shown = text(status, continues);
+    if (!json_) {
+        // The other sites wait until the line is out whole.
+        if (continues && !streaming_.owns_lock()) streaming_ = std::unique_lock(output_.mutex);
+        put((first ? prefix_ : QByteArray()) + shown.toUtf8() + (continues ? "" : "\n"));
+        if (!continues && streaming_.owns_lock()) streaming_.unlock();
+        return;
+    }
+    QByteArray piece = first ? QByteArray(firstLine_ ? "\"" : ",\"") : QByteArray();
+    piece += jsonEscaped(shown);
+    if (!continues) piece += '"';
+    firstLine_ = false;
+    if (streaming_.owns_lock()) {
+        WriteOutput(output_.file, piece);
+        return;
+    }
+    pending_ += piece;
+    if (pending_.size() < holdLimit_) return;
+    streaming_ = std::unique_lock(output_.mutex);
+    WriteOutput(output_.file, pending_);
+    pending_.clear();
+}
+
+void ReplyPrinter::finish(const QByteArray& tail) {
+    open_ = false;
+    // A long line cut off ends where it was cut.
+    if (inLine_) pending_ += '"';
+    inLine_ = false;
+    if (!streaming_.owns_lock()) streaming_ = std::unique_lock(output_.mutex);
+    // Released however the writes go: the other sites must not wait for a failed one.
+    const std::unique_lock lock = std::move(streaming_);
+    WriteOutput(output_.file, pending_ + tail);
+    pending_.clear();
+    FlushOutput(output_.file);
 }
 
 void ReplyPrinter::End(int code) {
     if (json_) {
-        const QJsonObject object{{"command", fromBytes(command_)}, {"code", code}, {"lines", lines_}};
-        WriteOutput(out_, QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n');
+        finish("],\"code\":" + QByteArray::number(code) + "}\n");
+        return;
     }
+    if (inLine_) Line("\n");
     // A script reading the output as it comes sees each reply once it is complete.
-    FlushOutput(out_);
+    const std::lock_guard lock(output_.mutex);
+    FlushOutput(output_.file);
+}
+
+void ReplyPrinter::Abandon() {
+    if (!open_) return;
+    try {
+        finish("],\"code\":null}\n");
+    } catch (const std::exception&) {
+        // The output is gone; the failure that brought us here is the one to report.
+    }
 }

@@ -1,28 +1,64 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The replies of a run on standard output. As text, each reply line as it arrives,
-// converted from Windows-1252 to UTF-8; as JSON, one object a command once its reply is
-// complete: {"command": ..., "code": ..., "lines": [...]}, one object a line.
-#include <QJsonArray>
+// The replies of a run on standard output, each line written as it arrives, converted
+// from Windows-1252 to UTF-8. As text, one line each, prefixed "NAME: " when many sites
+// run; as JSON, one object a command, {"site": ..., "command": ..., "lines": [...],
+// "code": ...} ("site" only when many sites run; "code" null for a reply cut off), one
+// object a line of output.
+//
+// Sites running at once share the output: a line, and a JSON object, is written whole,
+// never torn by another site's. A JSON object is held until it is complete; one that
+// grows past kHeldJson takes the output for itself and streams the rest, so no reply is
+// ever held in memory whole.
+#include <QByteArray>
+#include <QString>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <string_view>
+
+// The standard output that the sites of a run share.
+struct RunOutput {
+    std::FILE* file;
+    std::mutex mutex;
+};
 
 class ReplyPrinter {
 public:
-    ReplyPrinter(std::FILE* out, bool json, bool keepColour);
+    enum class Colour { Drop, Keep };
+    static constexpr qsizetype kHeldJson = 1 << 20;
+
+    // site: the name to prefix lines with and to put in "site"; empty for a one-site run,
+    // which streams a JSON object from its first line on.
+    ReplyPrinter(RunOutput& output, bool json, Colour colour, const std::string& site);
+    ~ReplyPrinter();
+    ReplyPrinter(const ReplyPrinter&) = delete;
+    ReplyPrinter& operator=(const ReplyPrinter&) = delete;
 
     void Begin(const std::string& command);
-    // One status text of the reply, with its line end.
-    void Line(const std::string& status);
+    // One status text of the reply, with its line end; or, when continues, a piece of a
+    // long line without one, whose rest follows: the line is written as one, and the
+    // output is held for it until its last piece.
+    void Line(std::string_view status, bool continues = false);
     // The reply is complete: code is its reply code.
     void End(int code);
+    // The reply will not complete: a JSON object begun is closed with a null code.
+    void Abandon();
 
 private:
-    QString text(const std::string& status) const;
+    // The text of a status text without its line end, or of a piece.
+    QString text(std::string_view status, bool piece) const;
+    void put(const QByteArray& bytes);
+    void finish(const QByteArray& tail);
 
-    std::FILE* out_;
+    RunOutput& output_;
     bool json_;
-    bool keepColour_;
-    std::string command_;
-    QJsonArray lines_;
+    Colour colour_;
+    QByteArray prefix_;   // "NAME: " for text lines, "\"site\":NAME," for JSON
+    qsizetype holdLimit_; // bytes of a JSON object held before it streams
+    bool open_ = false;   // a JSON object begun and not finished
+    bool firstLine_ = true;
+    bool inLine_ = false; // pieces of a long line written, its last one not yet
+    QByteArray pending_;
+    std::unique_lock<std::mutex> streaming_; // the output, taken for one object
 };

@@ -2,28 +2,26 @@
 #include "SiteStore.h"
 
 #include "CliError.h"
+#include "CliText.h"
+#include "cipher/Diamond.h"
+#include "core/ConsoleMasterPassword.h"
+#include "core/SitesAccessor.h"
 #include "platform/registry/RegIniFile.h"
 #include "platform/registry/RegistryNames.h"
-#include "profiles/SitesAccessor.h"
 
 #include <QFileInfo>
 #include <vector>
 
-namespace {
-
-// The store's own error, for the one line a failure prints.
-[[noreturn]] void storeUnreadable(const std::string& message) {
+void StoreUnreadable(const std::string& message) {
     throw CliError(kExitUsage, "cannot read the store: " + message);
 }
-
-} // namespace
 
 std::unique_ptr<TRegIniFile> OpenSites() {
     if (!QFileInfo::exists(QString::fromLocal8Bit(RegistryFilePath()))) return nullptr;
     try {
         return OpenSitesAccessor(false);
     } catch (const ERegistryException& error) {
-        storeUnreadable(error.Message());
+        StoreUnreadable(error.Message());
     }
 }
 
@@ -33,4 +31,14 @@ std::optional<std::string> StoredSiteName(TRegIniFile& sites, const std::string&
     for (const auto& stored : names)
         if (SameName(stored, name)) return stored;
     return std::nullopt;
+}
+
+TDiamond ProfileCipher(const CliOptions& options, const std::string& nothingDone) {
+    try {
+        return TDiamond(ProfileKeyInForce(ConsoleMasterPassword(options.masterPasswordFile)).key);
+    } catch (const EKeyUnavailable& failure) {
+        throw CliError(kExitUsage, ConsoleKeyFailure(failure) + "; " + nothingDone);
+    } catch (const Exception& error) {
+        throw CliError(kExitUsage, ShownText(error.Message()) + "; " + nothingDone);
+    }
 }

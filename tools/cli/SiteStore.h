@@ -2,14 +2,25 @@
 #pragma once
 // The saved sites as the window keeps them, read from the same store file while a window
 // may be running. Reading creates nothing: no store file, no key.
+#include "CliOptions.h"
+
 #include <memory>
 #include <optional>
 #include <string>
 
+class TDiamond;
 class TRegIniFile;
 
 // The accessor on the sites key; nothing when no site was ever saved. Raises CliError
 // (usage) for a store that cannot be read.
 std::unique_ptr<TRegIniFile> OpenSites();
+// Raises CliError (usage) with the store's own error, for the one line a failure prints.
+[[noreturn]] void StoreUnreadable(const std::string& message);
 // The site's name as stored, when a site of that name (letter case ignored) is saved.
 std::optional<std::string> StoredSiteName(TRegIniFile& sites, const std::string& name);
+// The cipher keyed with the profile cipher key in force, under which the saved passwords
+// are enciphered, as the window keys its own; keyed once, at construction.
+// ProfileKeyInForce, with the master password of a protected store from
+// --master-password-file or the terminal. Raises CliError (usage) with one line that
+// says why the key cannot be had, the way out, and what was therefore not done.
+TDiamond ProfileCipher(const CliOptions& options, const std::string& nothingDone = "nothing was sent");

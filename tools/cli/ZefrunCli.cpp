@@ -4,9 +4,10 @@
 #include "CliCommands.h"
 #include "CliError.h"
 #include "CliOutput.h"
-#include "app/Version.h"
+#include "core/Version.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/system/Exception.h"
+#include "platform/system/SecretMemory.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -24,6 +25,11 @@ int run(const CliOptions& options) {
         return RunList(options);
     case CliOptions::Action::Run:
         return RunSite(options);
+    case CliOptions::Action::SiteAdd:
+    case CliOptions::Action::SiteSet:
+    case CliOptions::Action::SiteRemove:
+    case CliOptions::Action::SiteShow:
+        return RunSiteAction(options);
     case CliOptions::Action::Version:
         std::fputs(VersionText("zefrun-cli").c_str(), stdout);
         return kExitOk;
@@ -37,6 +43,8 @@ int run(const CliOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The process holds deciphered passwords: no core file may keep them.
+    MarkNotDumpable();
     // The event loop of the sockets; no display is needed or opened.
     QCoreApplication app(argc, argv);
     RegistryStore::SetWaitNotice([](const std::string& file) {

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,6 +59,23 @@ QFont keptWhereUnchanged(const QFont& font, const QFont& opened, QFont chosen) {
     return chosen;
 }
 
+// Qt's font chooser shows the chosen family and style in fields below their captions, but
+// binds the captions to the lists; the fields take their captions' names.
+void nameFieldsByTheirCaptions(QWidget* chooser) {
+    auto* grid = qobject_cast<QGridLayout*>(chooser->layout());
+    if (!grid) return;
+    for (auto* field : chooser->findChildren<QLineEdit*>()) {
+        if (!field->accessibleName().isEmpty()) continue;
+        const int index = grid->indexOf(field);
+        if (index < 0) continue;
+        int row, column, rows, columns;
+        grid->getItemPosition(index, &row, &column, &rows, &columns);
+        QLayoutItem* above = row > 0 ? grid->itemAtPosition(row - 1, column) : nullptr;
+        if (auto* caption = above ? qobject_cast<QLabel*>(above->widget()) : nullptr)
+            field->setAccessibleName(QString(caption->text()).remove('&'));
+    }
+}
+
 } // namespace
 
 Dialogs& dialogs() {
@@ -92,6 +110,7 @@ QString QtDialogs::InputBox(const QString& title, const QString& prompt, bool ma
         field->setStyleSheet("lineedit-password-character: 42"); // "*", not the style's bullet
     }
     layout->addWidget(field);
+    label->setBuddy(field); // the prompt names the field for a screen reader
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
@@ -114,6 +133,7 @@ bool QtDialogs::ChooseFont(QFont& font, QColor& color) {
     const QFont opened = chooser->currentFont();
     chooser->setWindowFlags(Qt::Widget);
     chooser->setOptions(QFontDialog::NoButtons);
+    nameFieldsByTheirCaptions(chooser);
     layout->addWidget(chooser);
     QColor chosen = color;
     auto* colorButton = new QPushButton("Color...", &dialog);

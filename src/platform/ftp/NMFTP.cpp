@@ -3,14 +3,13 @@
 #include "platform/ftp/NMFTP.h"
 #include "platform/ftp/NMFTPPrivate.h"
 #include "platform/system/RunGuarded.h"
+#include "platform/system/SecretMemory.h"
 
 #include <QCoreApplication>
 #include <QHostInfo>
 #include <QScopeGuard>
 #include <QTcpSocket>
-#include <QTimer>
 #include <algorithm>
-#include <optional>
 
 using namespace ftptext;
 
@@ -39,6 +38,8 @@ bool holdsLineBreak(const std::string& line) {
 } // namespace
 
 TNMFTP::Impl::Impl(TNMFTP* owner) : q(owner), self(owner) {
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
     createSocket();
 }
 
@@ -53,18 +54,11 @@ TNMFTP::Impl::~Impl() {
     dropSocket();
 }
 
-TNMFTP::Impl::Wait TNMFTP::Impl::wait(const std::function<bool()>& done, int timeoutMs) {
+TNMFTP::Impl::Wait TNMFTP::Impl::wait(WaitCondition done, int timeoutMs) {
     QPointer<TNMFTP> alive(q);
     const unsigned calledOff = callOffs;
-    bool expired = false;
-    std::optional<QTimer> timer;
-    if (timeoutMs > 0) {
-        timer.emplace();
-        timer->setSingleShot(true);
-        timer->setTimerType(Qt::PreciseTimer);
-        QObject::connect(&*timer, &QTimer::timeout, [&expired] { expired = true; });
-        timer->start(timeoutMs);
-    }
+    const QDeadlineTimer deadline =
+        timeoutMs > 0 ? QDeadlineTimer(timeoutMs, Qt::PreciseTimer) : QDeadlineTimer(QDeadlineTimer::Forever);
     // processEvents, not a nested QEventLoop: it returns after every batch of events, and
     // keeps working after the application was told to quit, when exec() would not.
     for (;;) {
@@ -76,24 +70,38 @@ TNMFTP::Impl::Wait TNMFTP::Impl::wait(const std::function<bool()>& done, int tim
         }
         if (callOffs != calledOff) return Wait::CalledOff;
         if (done()) return Wait::Done;
-        if (expired) return Wait::TimedOut;
+        if (deadline.hasExpired()) return Wait::TimedOut;
         // The glib dispatcher holds back events posted before a wait nested in the handler
         // of another posted event, until something new is posted; deliver them first.
         QCoreApplication::sendPostedEvents();
         if (!alive) return Wait::Gone;
         if (callOffs != calledOff) return Wait::CalledOff;
         if (done()) return Wait::Done;
+        if (timeoutMs > 0) wakeBy(deadline);
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (!alive) return Wait::Gone;
     }
 }
 
-void TNMFTP::Impl::callOff() {
+void TNMFTP::Impl::wakeBy(const QDeadlineTimer& deadline) {
+    // Armed already for this moment or an earlier one: a wait that wakes early looks at
+    // its own deadline and sleeps again. So the clock is set anew only when a nearer
+    // deadline comes, not for every reply.
+    if (wake.isActive() && wakeAt <= deadline) return;
+    wakeAt = deadline;
+    wake.start(int(std::max<qint64>(0, deadline.remainingTime())));
+}
+
+void TNMFTP::Impl::callOffWaits() {
     ++callOffs;
     for (auto* exchanges : {&queue, &wire})
         for (auto& e : *exchanges)
             if (!e->done) e->done = true, e->calledOff = true, e->error = kCalledOff;
     queue.clear();
+}
+
+void TNMFTP::Impl::callOff() {
+    callOffWaits();
     // Before the connection is up, the wait of the set-up cleans up after itself.
     if (!connected) return;
     QPointer<TNMFTP> alive(q);
@@ -101,25 +109,59 @@ void TNMFTP::Impl::callOff() {
     if (alive) status(kDisconnected);
 }
 
-bool TNMFTP::Impl::status(std::string_view text) {
-    if (!q->OnStatus) return true;
-    // The text goes out in a string kept for the purpose, so a line costs no allocation;
-    // a report made while a handler runs (a command sent from it) gets a string of its own.
-    std::string nested;
-    std::string& line = statusDepth == 0 ? statusText : nested;
-    line.assign(text);
+// Runs a status handler. The texts go out in buffers kept for the purpose, so a line
+// costs no allocation; a report made while a handler runs (a command sent from it) gets
+// buffers of its own. call(text, ends) makes the call on them.
+template <class Call> bool TNMFTP::Impl::report(Call call) {
+    std::string nestedText;
+    std::vector<std::size_t> nestedEnds;
+    const bool outermost = statusDepth == 0;
     ++statusDepth;
     // A flag on the stack, not a QPointer: a line costs no reference count.
     bool destroyed = false;
     bool* const outer = gone;
     gone = &destroyed;
-    RunGuarded([&] { q->OnStatus(line); });
+    // RunGuarded's guard, spelt out: no std::function to call through for every line.
+    try {
+        call(outermost ? statusText : nestedText, outermost ? statusEnds : nestedEnds);
+    } catch (const std::exception& error) {
+        HandleException(error);
+    }
     if (destroyed) {
         if (outer) *outer = true;
         return false;
     }
     gone = outer;
     --statusDepth;
+    return true;
+}
+
+bool TNMFTP::Impl::status(std::string_view text) {
+    if (q->OnStatusLines) {
+        return report([&](std::string& held, std::vector<std::size_t>&) {
+            held.assign(text);
+            q->OnStatusLines(TStatusLines(held));
+        });
+    }
+    if (!q->OnStatus) return true;
+    return report([&](std::string& held, std::vector<std::size_t>&) {
+        held.assign(text);
+        q->OnStatus(held);
+    });
+}
+
+bool TNMFTP::Impl::status(const FramedLines& lines) {
+    if (q->OnStatusLines) {
+        // Copied first: the handler may read on, and the framer's bytes move meanwhile.
+        return report([&](std::string& held, std::vector<std::size_t>& ends) {
+            held.assign(lines.text);
+            ends.assign(lines.ends.begin(), lines.ends.end());
+            q->OnStatusLines(TStatusLines(held, ends, lines.joins, lines.piece));
+        });
+    }
+    const TStatusLines each(lines.text, lines.ends, lines.joins, lines.piece);
+    for (std::size_t i = 0; i < each.size(); ++i)
+        if (!status(each[i])) return false;
     return true;
 }
 
@@ -131,7 +173,9 @@ bool TNMFTP::Impl::fireDisconnect() {
 
 TNMFTP::TNMFTP(QObject* owner) : QObject(owner), d(std::make_unique<Impl>(this)) {}
 
-TNMFTP::~TNMFTP() = default;
+TNMFTP::~TNMFTP() {
+    WipeSecret(Password);
+}
 
 bool TNMFTP::Connected() const {
     return d->connected;
@@ -157,7 +201,8 @@ void TNMFTP::Connect() {
     const std::string host = Host;
     const int port = Port;
     const std::string user = "USER " + UserID;
-    const std::string pass = "PASS " + Password;
+    std::string pass = "PASS " + Password;
+    auto wipePass = qScopeGuard([&] { WipeSecret(pass); });
     const TFtpSecurity security = Security;
     if (holdsLineBreak(user) || holdsLineBreak(pass)) throw EFTPError(kLineBreakInLogin);
     QPointer<TNMFTP> alive(this);
@@ -170,7 +215,7 @@ void TNMFTP::Connect() {
     d->useSocketFor(security, host);
     const auto greetingExchange = d->open(address, port, TimeOut);
     if (security == TFtpSecurity::Implicit) d->secure(TimeOut);
-    const FtpReply greeting = d->awaitGreeting(greetingExchange, host, port, boundedTimeOut(TimeOut));
+    const FtpReply greeting = d->awaitGreeting(greetingExchange, host, port);
     // A server that is going away says so in its greeting; logging in would be in vain.
     if (ReplyFramer::isClosingCode(greeting.code)) RejectLogin(greeting.text);
     if (security != TFtpSecurity::None) SecureLogin(security);
@@ -224,13 +269,39 @@ void TNMFTP::DoCommand(const std::string& line, const std::string& shown) {
 }
 
 void TNMFTP::Disconnect() {
-    if (Busy()) {
-        // Something waits (a login, a reply, the goodbye): the user is not kept waiting
-        // for a server that may never answer.
+    if (!Busy()) {
+        Logoff();
+    } else if (d->canSayGoodbye()) {
+        // A reply is owed: the server still hears the goodbye, so it logs a logout, not a
+        // dropped connection, but the user waits a short while at most.
+        const auto quit = d->sayGoodbye();
+        if (quit && quit->error.empty() && failsQuit(quit->reply.code)) throw EFTPError(quit->reply.text);
+    } else {
+        // Lookup, set-up, the greeting or the goodbye itself waits: there is nobody to
+        // say goodbye to yet, or it was said already.
         d->callOff();
-        return;
     }
-    Logoff();
+}
+
+bool TNMFTP::Impl::canSayGoodbye() const {
+    return connected && spoken && !quitting && !securing;
+}
+
+std::shared_ptr<FtpExchange> TNMFTP::Impl::sayGoodbye() {
+    QPointer<TNMFTP> alive(q);
+    callOffWaits();
+    // The exchanges called off stay on the wire, so the replies still owed to them are
+    // read past and the one to QUIT is known as such.
+    quitting = true;
+    goodbyeSeen = false;
+    quitDeadline = QDeadlineTimer(kGoodbyeTimeOut);
+    const auto quit = std::make_shared<FtpExchange>("QUIT", "QUIT");
+    startQuit(quit);
+    if (!alive) return nullptr;
+    const auto ended = [this, quit] { return !connected || quit->done || goodbyeSeen; };
+    if (wait(ended, kGoodbyeTimeOut) == Wait::Gone || !closeTls()) return nullptr;
+    closeConnection(kCalledOff);
+    return quit;
 }
 
 void TNMFTP::Logoff() {

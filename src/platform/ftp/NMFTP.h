@@ -3,6 +3,7 @@
 // TNMFTP: one FTP control connection (RFC 959). Operations block the caller while
 // window messages keep being processed; events arrive on the GUI thread.
 #include "platform/ftp/FtpSecurity.h"
+#include "platform/ftp/StatusLines.h"
 #include "platform/system/Exception.h"
 #include "platform/system/SharedHandler.h"
 
@@ -33,6 +34,13 @@ public:
     // Limits host lookup, connection set-up and the wait for the reply to QUIT, in ms.
     // 0 lifts the limit for lookup and set-up.
     int TimeOut = 20000;
+    // Limits the wait for the greeting, in ms, whatever TimeOut is: many servers greet
+    // only after their ident and reverse lookups, seconds after the connection.
+    static constexpr int kGreetingTimeOut = 60000;
+    int GreetingTimeOut = kGreetingTimeOut;
+    // How long a logoff that finds an exchange waiting gives the server to answer its
+    // QUIT or close the connection, in ms.
+    static constexpr int kGoodbyeTimeOut = 2000;
     // Limits the wait for the reply to each command, login commands included, from the
     // moment it is issued, in ms; 0, the window's setting, waits as long as the reply
     // takes. Running out closes the connection: a late reply would answer the next command.
@@ -53,8 +61,8 @@ public:
     // and OnVerifyCertificate are read once, at the start: the login goes on with them
     // whatever they are set to meanwhile. Raises EFTPError with the failure text; a line
     // break in UserID or Password fails it before anything is connected. The greeting is
-    // awaited for TimeOut at most (20000 ms when TimeOut is 0); then the connection is
-    // closed and the login fails naming host and port.
+    // awaited for GreetingTimeOut at most; then the connection is closed and the login
+    // fails naming host and port.
     void Connect();
     // Send-command: line without line end. shown, when given, is the status text echoed
     // in place of the line (the line sent is unchanged). Raises on a 400..599 reply
@@ -63,10 +71,14 @@ public:
     // Disconnect: only while connected; sends QUIT, closes in any case, raises on 301..599.
     // The reply to QUIT is awaited for TimeOut at most (20000 ms when TimeOut is 0);
     // without it the connection closes all the same.
-    // While Busy (a login, a command's reply or a logoff waits) it sends nothing and
-    // ends every wait at once instead: the connection is dropped (OnDisconnect fires) and
-    // each operation that waited fails with EAbort. Replies to commands have no time
-    // limit unless ReplyTimeOut sets one; this is their way out.
+    // While Busy (a login, a command's reply or a logoff waits) every operation that
+    // waited fails with EAbort, and replies to commands, which have no time limit unless
+    // ReplyTimeOut sets one, get this way out. Once something was sent on the connection
+    // (and it is not in the middle of securing), QUIT goes out at once, ahead of any
+    // reply still owed, and the server gets kGoodbyeTimeOut to answer it with 221 or to
+    // close; then the connection closes (OnDisconnect fires). During host lookup,
+    // connection set-up, the greeting or a logoff already under way the connection is
+    // dropped at once and "Disconnected" is reported.
     void Disconnect();
     // Code and first line of the last reply.
     int ReplyNumber() const;
@@ -75,8 +87,14 @@ public:
     // Events.
     std::function<void()> OnConnect;
     std::function<void()> OnDisconnect;
-    // Comes for every line of a reply: held so that a call copies nothing.
+    // Comes for every line of a reply: held so that a call copies nothing. A line longer
+    // than ReplyFramer::kMaxLine comes in pieces, one status text each.
     SharedHandler<void(const std::string& status)> OnStatus;
+    // When set, takes OnStatus's place: the same texts in the same order, the lines that
+    // arrived together in one call, and the pieces of a long line told as such. A 1yz
+    // reply is shown and the command waits on for its final reply; lines that come while
+    // nothing is awaited are told as they come and answer nothing.
+    SharedHandler<void(const TStatusLines& lines)> OnStatusLines;
     std::function<void(int number, const std::string& text)> OnError;
     std::function<void(bool& handled, int transaction)> OnFailure;
     // Asked during the handshake when the server's certificate fails the checks against

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QPointer>
 #include <QSslError>
+#include <QTimer>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -51,6 +52,20 @@ struct FtpExchange {
     bool calledOff = false; // ended by a logoff while it waited
 };
 
+// What a wait waits for, held by reference: passing a lambda costs no allocation, as a
+// std::function holding one that captures a shared pointer would on every wait.
+class WaitCondition {
+public:
+    template <class F>
+    WaitCondition(const F& f) // NOLINT: converts like a std::function
+        : object_(&f), test_([](const void* o) { return bool((*static_cast<const F*>(o))()); }) {}
+    bool operator()() const { return test_(object_); }
+
+private:
+    const void* object_;
+    bool (*test_)(const void*);
+};
+
 struct TNMFTP::Impl {
     explicit Impl(TNMFTP* owner);
     ~Impl();
@@ -59,19 +74,35 @@ struct TNMFTP::Impl {
     // Processes events until done() holds, the time runs out (timeoutMs > 0), a logoff
     // calls the waits under way off, or the client is destroyed; after Gone nothing of
     // the client may be touched.
-    Wait wait(const std::function<bool()>& done, int timeoutMs);
+    Wait wait(WaitCondition done, int timeoutMs);
+    // Makes sure the event loop wakes by deadline: its firing is all a wait needs.
+    void wakeBy(const QDeadlineTimer& deadline);
     // Ends every wait under way at once: exchanges fail with calledOff set, an open
     // connection is dropped (OnDisconnect fires, "Disconnected" is reported).
     void callOff();
+    // The exchanges under way and waiting fail with calledOff set; the connection stays.
+    void callOffWaits();
+    // Whether a logoff that finds an exchange waiting says goodbye first: something was
+    // sent on the connection, which is neither closing nor being secured.
+    bool canSayGoodbye() const;
+    // Calls the waits off, sends QUIT ahead of any reply still owed and closes once the
+    // server has answered it, closed, or kGoodbyeTimeOut has passed. Returns the QUIT
+    // exchange, or nothing when the client went meanwhile.
+    std::shared_ptr<FtpExchange> sayGoodbye();
 
     // Events; each returns false when the handler destroyed the client.
     bool status(std::string_view text);
+    bool status(const FramedLines& lines);
+    template <class Call> bool report(Call call);
     bool fireDisconnect();
 
     // Connection set-up (NMFTPSetup.cpp).
     QHostAddress resolve(const std::string& host, int timeoutMs);
     std::shared_ptr<FtpExchange> open(const QHostAddress& address, int port, int timeoutMs);
-    void createSocket(bool tls = false);
+    void createSocket(bool encrypting = false);
+    // The plain socket reads straight from the kernel into chunk: no read buffer in Qt,
+    // so no ioctl to size one before every read.
+    bool unbuffered() const { return !tls; }
     // Closes and releases the socket, silently; later while one of its signals runs.
     void dropSocket();
 
@@ -79,14 +110,26 @@ struct TNMFTP::Impl {
     FtpReply exchange(const std::string& line, const std::string& shown);
     FtpReply await(std::shared_ptr<FtpExchange> exchange);
     // The greeting, within timeoutMs; a server that stays silent is left, closed.
-    FtpReply awaitGreeting(const std::shared_ptr<FtpExchange>& greeting, const std::string& host, int port,
-                           int timeoutMs);
+    FtpReply awaitGreeting(const std::shared_ptr<FtpExchange>& greeting, const std::string& host, int port);
     void startQuit(const std::shared_ptr<FtpExchange>& quit);
     bool pump();
+    std::shared_ptr<FtpExchange> newExchange(const std::string& line, const std::string& shown);
     void send(const std::string& line);
     void discardUnread();
-    void drain();
-    bool dispatch(FramedLine line);
+    // Reads what has arrived, outside the socket's signal: a reply that is there by the
+    // time its line is out needs no turn of the event loop. False when the client went.
+    bool readNow();
+    // Tells what came while nothing was awaited before a line is sent, so none of it is
+    // taken for that line's reply; false when a handler destroyed the client.
+    bool showUnread();
+    // Reads what has arrived and hands it on; a turn's worth unless all is asked for, so a
+    // reply that streams in lets the window paint and take keys between turns (the
+    // socket tells again of what is left).
+    enum class Reads { Turn, All };
+    void drain(Reads reads = Reads::Turn);
+    // The plain socket's read found the connection ended (Qt says nothing else of it).
+    void onReadEnded();
+    bool dispatch(const FramedLines& lines);
     void failWaiting(const std::string& reason, bool keepSentOnWire);
     void closeConnection(const std::string& reason);
     void onConnected();
@@ -112,11 +155,13 @@ struct TNMFTP::Impl {
     TNMFTP* q;
     QPointer<TNMFTP> self;
     std::unique_ptr<QTcpSocket> socket;
+    bool tls = false;      // socket is a QSslSocket
     int socketSignals = 0; // depth of socket signal handlers on the stack
     int readers = 0;       // readyRead handlers on the stack, which keep Qt from emitting it again
     ReplyFramer framer;
-    std::string statusText; // the text handed to OnStatus, reused line after line
-    int statusDepth = 0;    // OnStatus handlers on the stack
+    std::string statusText;              // the text handed to OnStatus, reused line after line
+    std::vector<std::size_t> statusEnds; // where the lines handed to OnStatusLines end
+    int statusDepth = 0;                 // OnStatus handlers on the stack
     // Set by the destructor: the innermost OnStatus call under way learns that its handler
     // destroyed the client, and tells the one it runs inside.
     bool* gone = nullptr;
@@ -125,12 +170,27 @@ struct TNMFTP::Impl {
     // until its reply has been read past.
     std::deque<std::shared_ptr<FtpExchange>> wire;
     std::deque<std::shared_ptr<FtpExchange>> queue; // waiting their turn
+    // The last exchange's, once nobody holds it: the next command reuses it and its strings.
+    std::shared_ptr<FtpExchange> spare;
+    std::string outgoing; // the line being sent, with its CR LF
+    // Qt was handed the rest of a line the kernel did not take at once: what follows
+    // waits its turn behind it. Until then no line asks Qt.
+    bool qtHoldsOutgoing = false;
     FtpReply last;
+    // Wakes the innermost wait with a limit; armed for wakeAt. One for the client, not one
+    // a wait: setting a timer up for every reply would cost more than the reply.
+    QTimer wake;
+    QDeadlineTimer wakeAt;
+    // A reply that began before the line at the head of the wire was sent: it answers
+    // nobody.
+    bool strayReply = false;
 
     bool connected = false;
-    bool connecting = false; // inside Connect
-    unsigned callOffs = 0;   // how many times waits were called off; a wait notes its start
-    bool quitting = false;   // QUIT sent, connection about to close
+    bool connecting = false;  // inside Connect
+    unsigned callOffs = 0;    // how many times waits were called off; a wait notes its start
+    bool quitting = false;    // QUIT sent, connection about to close
+    bool spoken = false;      // something was sent on this connection
+    bool goodbyeSeen = false; // while quitting: a reply ended with a line beginning "221"
     QDeadlineTimer quitDeadline;
     enum class SetUp { Idle, Waiting, Up, Failed } setUp = SetUp::Idle;
     std::string socketError; // text of a socket error that ended the connection

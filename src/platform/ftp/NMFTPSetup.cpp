@@ -22,8 +22,11 @@ std::optional<QHostAddress> preferredAddress(const QList<QHostAddress>& addresse
 }
 } // namespace
 
-void TNMFTP::Impl::createSocket(bool tls) {
+void TNMFTP::Impl::createSocket(bool encrypting) {
+    tls = encrypting;
+    qtHoldsOutgoing = false;
     socket.reset(tls ? new QSslSocket : new QTcpSocket);
+    // The encrypting socket's buffer; the plain one reads unbuffered (unbuffered()).
     socket->setReadBufferSize(kReadBuffer);
     auto inSignal = [this](const std::function<void()>& handler) {
         QPointer<TNMFTP> alive(q);
@@ -87,11 +90,14 @@ std::shared_ptr<FtpExchange> TNMFTP::Impl::open(const QHostAddress& address, int
     framer.clear();
     queue.clear();
     socketError.clear();
+    spoken = false;
     // The greeting is read like any reply, so it waits on the wire from the start.
     auto greeting = std::make_shared<FtpExchange>();
     wire.assign(1, greeting);
     setUp = SetUp::Waiting;
-    socket->connectToHost(address, quint16(port));
+    const QIODevice::OpenMode mode =
+        unbuffered() ? QIODevice::ReadWrite | QIODevice::Unbuffered : QIODevice::ReadWrite;
+    socket->connectToHost(address, quint16(port), mode);
     const Wait waited = wait([this] { return setUp != SetUp::Waiting; }, timeoutMs);
     if (waited == Wait::Gone) throw EFTPError(kDisconnected);
     const bool up = setUp == SetUp::Up && waited != Wait::CalledOff;

@@ -21,10 +21,10 @@ void TNMFTP::Impl::useSocketFor(TFtpSecurity mode, const std::string& host) {
     security = mode;
     tlsHost = host;
     securing = mode != TFtpSecurity::None;
-    const bool tls = mode != TFtpSecurity::None;
-    if ((tlsSocket() != nullptr) == tls) return;
+    const bool encrypting = mode != TFtpSecurity::None;
+    if (tls == encrypting) return;
     dropSocket();
-    createSocket(tls);
+    createSocket(encrypting);
 }
 
 void TNMFTP::Impl::wireTls(QSslSocket* ssl) {

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ftp/ReplyFramer.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -39,34 +41,61 @@ void ReplyFramer::feed(std::string_view bytes) {
     buffer_.append(bytes);
 }
 
-std::optional<FramedLine> ReplyFramer::next() {
-    const std::size_t available = buffer_.size() - offset_;
-    const std::size_t window = available < kMaxLine ? available : kMaxLine;
-    const std::size_t lf = buffer_.find('\n', offset_ + scanned_);
-    if (lf != std::string::npos && lf - offset_ < window) return take(lf - offset_ + 1, true);
-    if (available >= kMaxLine) return take(kMaxLine, false);
-    scanned_ = available;
-    return std::nullopt;
+std::optional<FramedLines> ReplyFramer::next(std::size_t most) {
+    ends_.clear();
+    const std::size_t start = offset_;
+    const std::size_t size = buffer_.size();
+    const bool joins = midLine_;
+    std::size_t at = offset_;
+    bool completes = false;
+    while (!completes && ends_.size() < most) {
+        // A line, or the rest of a cut one, is searched for its end within the cap.
+        const std::size_t limit = std::min(size, at + kMaxLine);
+        const std::size_t from = at + scanned_;
+        const void* lf = from < limit ? std::memchr(buffer_.data() + from, '\n', limit - from) : nullptr;
+        if (lf) {
+            const std::size_t end = std::size_t(static_cast<const char*>(lf) - buffer_.data()) + 1;
+            completes = take(at, end - at, true);
+            ends_.push_back(end - start);
+            at = end;
+            scanned_ = 0;
+            continue;
+        }
+        if (limit - at < kMaxLine) {
+            scanned_ = size - at;
+            break;
+        }
+        // A line that has not ended within the cap: its piece goes on its own.
+        if (!ends_.empty()) break;
+        take(at, kMaxLine, false);
+        at += kMaxLine;
+        ends_.push_back(kMaxLine);
+        offset_ = at;
+        scanned_ = 0;
+        return FramedLines{std::string_view(buffer_).substr(start, kMaxLine), ends_, joins, true,
+                           std::nullopt};
+    }
+    if (ends_.empty()) return std::nullopt;
+    offset_ = at;
+    FramedLines lines{std::string_view(buffer_).substr(start, at - start), ends_, joins, false, std::nullopt};
+    if (completes) lines.completes = reply_;
+    return lines;
 }
 
-FramedLine ReplyFramer::take(std::size_t length, bool ended) {
-    FramedLine line{std::string_view(buffer_).substr(offset_, length), std::nullopt};
-    offset_ += length;
-    scanned_ = 0;
+bool ReplyFramer::take(std::size_t from, std::size_t length, bool ended) {
+    const std::string_view line = std::string_view(buffer_).substr(from, length);
     if (!midLine_) {
-        const int code = codeOf(line.text);
+        const int code = codeOf(line);
         if (!inReply_ || (isClosingCode(code) && code != reply_.code)) {
-            reply_ = FtpReply{code, withoutLineEnd(line.text)};
+            reply_ = FtpReply{code, withoutLineEnd(line)};
             inReply_ = true;
         }
-        lineContinues_ = continuesReply(line.text);
+        lineContinues_ = continuesReply(line);
     }
     midLine_ = !ended;
-    if (ended && !lineContinues_) {
-        line.completes = reply_;
-        inReply_ = false;
-    }
-    return line;
+    if (!ended || lineContinues_) return false;
+    inReply_ = false;
+    return true;
 }
 
 void ReplyFramer::clear() {

@@ -4,20 +4,30 @@
 // bytes go in, lines and the replies they complete come out, so every way a server can
 // split, fold or interrupt its answers is testable with plain data.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct FtpReply {
     int code = 0;     // leading digits of the first line, at most 10 (0 when none)
     std::string text; // the first line without its line end
 };
 
-// One status text: a received line with its CR LF, or a piece of a longer one.
-struct FramedLine {
+// Status texts handed on at once: whole received lines, each with its line end, one
+// after another; or one piece of a line too long to hold, whose rest follows.
+struct FramedLines {
     // Points into the framer: valid until its next feed or clear.
     std::string_view text;
-    // Set on the line that ends a reply.
+    // Where each line ends in text, in order.
+    std::span<const std::size_t> ends;
+    // The first line goes on with the piece handed on before it.
+    bool joins = false;
+    // The last line is one piece of a longer one: the next status text goes on with it.
+    bool piece = false;
+    // Set when the last line ends a reply.
     std::optional<FtpReply> completes;
 };
 
@@ -29,12 +39,16 @@ public:
     // Appends received bytes. Callers feed at most a few pieces before pulling lines,
     // so what is held stays bounded.
     void feed(std::string_view bytes);
-    // The next status text, or nothing until more bytes arrive.
-    std::optional<FramedLine> next();
+    // The whole lines available, at most most of them, up to and including the one that
+    // ends a reply; or the next piece of a line too long to hold; or nothing until more
+    // bytes arrive.
+    std::optional<FramedLines> next(std::size_t most = SIZE_MAX);
     // Throws away unread bytes and any reply in progress.
     void clear();
     // Bytes fed but not yet handed on as a status text.
     std::size_t pending() const { return buffer_.size() - offset_; }
+    // A reply has begun, in bytes fed or lines handed on, and has not ended yet.
+    bool replyUnderWay() const { return inReply_ || pending() > 0; }
 
     // Reply code of one line: its leading digits, at most ten of them.
     static int codeOf(std::string_view line);
@@ -42,11 +56,13 @@ public:
     static bool isClosingCode(int code) { return code == 421 || code == 426; }
 
 private:
-    FramedLine take(std::size_t length, bool ended);
+    // Notes the line (or piece) from..from+length; true when it ends a reply.
+    bool take(std::size_t from, std::size_t length, bool ended);
 
     std::string buffer_;
     std::size_t offset_ = 0;  // start of the bytes not yet handed on
     std::size_t scanned_ = 0; // bytes from offset_ on known to hold no line feed
+    std::vector<std::size_t> ends_;
     // The line being read, when earlier pieces of it were already handed on, and
     // whether its beginning said the reply goes on after it.
     bool midLine_ = false;

@@ -4,6 +4,7 @@
 #include "platform/outlookbar/AutoOutLookBarStore.h"
 #include "platform/outlookbar/AutoOutLookCustomizeDialog.h"
 #include "platform/outlookbar/AutoOutLookPopupMenu.h"
+#include "platform/outlookbar/OutLookBarAccessible.h"
 #include "platform/outlookbar/StoredItemDrag.h"
 #include "platform/system/RunGuarded.h"
 
@@ -21,9 +22,11 @@ namespace {
 
 const int kScrollRepeatInterval = 80;
 
-// Unnamed on purpose: the bar's own parts are no components of the window.
-QToolButton* scrollButton(QWidget* bar, Qt::ArrowType arrow) {
+// No object name on purpose: the bar's own parts are no components of the window. The
+// accessible name is what a screen reader says for the arrow.
+QToolButton* scrollButton(QWidget* bar, Qt::ArrowType arrow, const char* accessibleName) {
     auto* button = new QToolButton(bar);
+    button->setAccessibleName(accessibleName);
     button->setArrowType(arrow);
     button->setAutoRepeat(true);
     button->setAutoRepeatInterval(kScrollRepeatInterval);
@@ -41,8 +44,9 @@ TAutoOutLookBar::TAutoOutLookBar(QWidget* parent)
     setMouseTracking(true);
     setAcceptDrops(true);
     setMinimumWidth(24);
-    scrollUp_ = scrollButton(this, Qt::UpArrow);
-    scrollDown_ = scrollButton(this, Qt::DownArrow);
+    InstallOutLookBarAccessibility();
+    scrollUp_ = scrollButton(this, Qt::UpArrow, "Scroll up");
+    scrollDown_ = scrollButton(this, Qt::DownArrow, "Scroll down");
     connect(scrollUp_, &QToolButton::clicked, this, [this] { scrollItems(-1); });
     connect(scrollDown_, &QToolButton::clicked, this, [this] { scrollItems(1); });
     setScrollDelay(scrollDelay_);
@@ -210,7 +214,7 @@ void TAutoOutLookBar::setSpaceHeight(int pixels) {
     relayout();
 }
 
-int TAutoOutLookBar::Width() const {
+int TAutoOutLookBar::barWidth() const {
     if (auto* splitter = qobject_cast<QSplitter*>(parentWidget())) {
         const QList<int> sizes = splitter->sizes();
         int index = splitter->indexOf(const_cast<TAutoOutLookBar*>(this));
@@ -219,7 +223,7 @@ int TAutoOutLookBar::Width() const {
     return width();
 }
 
-void TAutoOutLookBar::setWidth(int width) {
+void TAutoOutLookBar::setBarWidth(int width) {
     auto* splitter = qobject_cast<QSplitter*>(parentWidget());
     int index = splitter ? splitter->indexOf(this) : -1;
     if (index < 0) {

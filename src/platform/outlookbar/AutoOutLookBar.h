@@ -70,9 +70,10 @@ public:
     // Vertical space between items, in pixels.
     int SpaceHeight() const { return spaceHeight_; }
     void setSpaceHeight(int pixels);
-    // The bar's width; inside a splitter it is the splitter's share for the bar.
-    int Width() const;
-    void setWidth(int width);
+    // The published "Width": the bar's width, and inside a splitter the splitter's share
+    // for the bar, which can differ from QWidget::width until the splitter lays it out.
+    int barWidth() const;
+    void setBarWidth(int width);
 
     // Called for a clicked item that has no stored item, or whose stored item has no OnClick.
     ItemClickHandler OnItemClick;
@@ -117,6 +118,7 @@ protected:
 
 private:
     friend class TAutoOutLookGroup;
+    friend class TOutLookItemAccessible; // presses an item as a click does
     // Notifications from groups.
     void groupChanged(TAutoOutLookGroup* group);
     void itemsChanged(TAutoOutLookGroup* group);

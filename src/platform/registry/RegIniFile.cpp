@@ -30,6 +30,32 @@ std::optional<int> integerOf(const std::string& text) {
 
 } // namespace
 
+std::string StringOfValue(const std::optional<RegistryValue>& value, const std::string& ident,
+                          const std::string& def) {
+    if (!value) return def;
+    if (!value->IsString()) throw ERegistryException("Invalid data type for '" + ident + "'");
+    return value->Text();
+}
+
+// As the toolkit does: a string value is converted as text; a 32-bit number value is
+// read as its number; other types are not integers of any kind.
+int IntegerOfValue(const std::optional<RegistryValue>& value, const std::string& ident, int def) {
+    if (!value) return def;
+    if (value->IsString()) return integerOf(value->Text()).value_or(def);
+    if (value->type == REG_DWORD && value->data.size() == sizeof(int32_t)) {
+        int32_t number;
+        std::memcpy(&number, value->data.data(), sizeof number);
+        return number;
+    }
+    throw ERegistryException("Invalid data type for '" + ident + "'");
+}
+
+std::optional<RegistryValue> FindValue(const std::vector<RegistryValue>& values, const std::string& ident) {
+    for (const auto& value : values)
+        if (SameName(value.name, ident)) return value;
+    return std::nullopt;
+}
+
 TRegIniFile::TRegIniFile(const std::string& path) : store_(RegistryStore::Open(RegistryFilePath())) {
     OpenKey(droppingLeadingBackslash(path), true);
 }
@@ -59,7 +85,7 @@ std::string TRegIniFile::CurrentPath() const {
     return current_;
 }
 
-std::optional<RegistryValue> TRegIniFile::Find(const std::string& section, const std::string& ident) {
+std::optional<RegistryValue> TRegIniFile::ReadValue(const std::string& section, const std::string& ident) {
     auto key = store_->FindKey(RegistryStore::kRoot, below(current_, section));
     if (!key) return std::nullopt;
     return store_->Value(*key, ident);
@@ -67,39 +93,41 @@ std::optional<RegistryValue> TRegIniFile::Find(const std::string& section, const
 
 std::string TRegIniFile::ReadString(const std::string& section, const std::string& ident,
                                     const std::string& def) {
-    const std::optional<RegistryValue> value = Find(section, ident);
-    if (!value) return def;
-    if (!value->IsString()) throw ERegistryException("Invalid data type for '" + ident + "'");
-    return value->Text();
+    return StringOfValue(ReadValue(section, ident), ident, def);
 }
 
-// As the toolkit does: a string value is converted as text; a 32-bit number value is
-// read as its number; other types are not integers of any kind.
 int TRegIniFile::ReadInteger(const std::string& section, const std::string& ident, int def) {
-    const std::optional<RegistryValue> value = Find(section, ident);
-    if (!value) return def;
-    if (value->IsString()) return integerOf(value->Text()).value_or(def);
-    if (value->type == REG_DWORD && value->data.size() == sizeof(int32_t)) {
-        int32_t number;
-        std::memcpy(&number, value->data.data(), sizeof number);
-        return number;
-    }
-    throw ERegistryException("Invalid data type for '" + ident + "'");
+    return IntegerOfValue(ReadValue(section, ident), ident, def);
 }
 
 void TRegIniFile::WriteString(const std::string& section, const std::string& ident,
                               const std::string& value) {
+    WriteStrings(section, {{ident, value}});
+}
+
+void TRegIniFile::WriteStrings(const std::string& section, const TextValues& values) {
+    // No value, no write: the section is not created for nothing.
+    if (values.empty()) return;
+    // A failure is told by the section while it is created, else by the value being written.
     bool creatingKey = false;
+    const std::string* ident = &values.front().first;
     try {
         StoreTransaction transaction(*store_);
         creatingKey = true;
         const RegistryStore::KeyId key = store_->CreateKey(RegistryStore::kRoot, below(current_, section));
         creatingKey = false;
-        store_->SetValue(key, ident, REG_SZ, value + '\0');
+        std::string data;
+        for (const auto& [name, value] : values) {
+            ident = &name;
+            // A string value is stored with its terminating zero.
+            data.assign(value);
+            data += '\0';
+            store_->PutValue(key, name, REG_SZ, data);
+        }
         transaction.Commit();
     } catch (const ERegistryException&) {
         if (creatingKey) throw ERegistryException("Failed to create key " + section);
-        throw ERegistryException("Failed to set data for '" + ident + "'");
+        throw ERegistryException("Failed to set data for '" + *ident + "'");
     }
 }
 
@@ -144,6 +172,21 @@ std::vector<std::string> TRegIniFile::ReadSectionNames(const std::string& sectio
     for (auto& value : store_->Values(*key))
         names.push_back(std::move(value.name));
     return names;
+}
+
+std::vector<TRegIniFile::SectionValues> TRegIniFile::ReadSectionsWithValues() {
+    std::vector<SectionValues> sections;
+    store_->BeginRead();
+    try {
+        if (auto key = store_->FindKey(RegistryStore::kRoot, SplitKeyPath(current_)))
+            for (auto& sub : store_->SubKeysWithValues(*key))
+                sections.push_back({std::move(sub.key.name), std::move(sub.values)});
+        store_->Commit();
+    } catch (...) {
+        store_->Rollback();
+        throw;
+    }
+    return sections;
 }
 
 void TRegIniFile::EraseSection(const std::string& section) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ERegistryException : public Exception {
@@ -16,6 +17,13 @@ public:
 };
 
 class RegistryStore;
+
+// The toolkit's reading of a value, found or not, as ReadString and ReadInteger read it.
+std::string StringOfValue(const std::optional<RegistryValue>& value, const std::string& ident,
+                          const std::string& def);
+int IntegerOfValue(const std::optional<RegistryValue>& value, const std::string& ident, int def);
+// The value of that name in values, letter case ignored.
+std::optional<RegistryValue> FindValue(const std::vector<RegistryValue>& values, const std::string& ident);
 
 class TRegIniFile {
 public:
@@ -44,6 +52,12 @@ public:
     // Creates the section when missing ("Failed to create key %s") and stores the text
     // plus a terminating zero as a string value ("Failed to set data for '%s'").
     void WriteString(const std::string& section, const std::string& ident, const std::string& value);
+    using TextValues = std::vector<std::pair<std::string, std::string>>;
+    // WriteString for each ident and text in order, in one group of writes: the section
+    // is found or created once, and no value has a group of its own. A failure raises
+    // what WriteString would for that value and leaves the store as it was. No values:
+    // nothing is written, and a missing section stays missing.
+    void WriteStrings(const std::string& section, const TextValues& values);
     // Empties list, then appends every subkey name of the current key in the store's
     // order (case-insensitive alphabetical).
     void ReadSections(std::vector<std::string>& list);
@@ -53,6 +67,16 @@ public:
     void ReadSectionValues(const std::string& section, std::vector<std::string>& list);
     // Names of the values of section, in creation order (empty when missing).
     std::vector<std::string> ReadSectionNames(const std::string& section);
+    // The value itself, whatever its type; nothing when section or value is missing.
+    std::optional<RegistryValue> ReadValue(const std::string& section, const std::string& ident);
+
+    struct SectionValues {
+        std::string name;
+        std::vector<RegistryValue> values;
+    };
+    // Every subkey of the current key with its values, as ReadSections and
+    // ReadSectionNames order them, in one pass and one read of the store.
+    std::vector<SectionValues> ReadSectionsWithValues();
     // Deletes the subkey with everything below it, deepest first. Missing or empty: nothing.
     void EraseSection(const std::string& section);
 
@@ -70,8 +94,6 @@ public:
     };
 
 private:
-    std::optional<RegistryValue> Find(const std::string& section, const std::string& ident);
-
     std::shared_ptr<RegistryStore> store_;
     std::string current_;
 };

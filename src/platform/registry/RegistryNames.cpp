@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr size_t kMaxKeyName = 255;
-constexpr size_t kMaxValueName = 16383;
-
 // Each byte's capital within Windows-1252.
 constexpr std::array<unsigned char, 256> makeCapitals() {
     std::array<unsigned char, 256> table{};
@@ -28,19 +25,26 @@ constexpr std::array<unsigned char, 256> makeCapitals() {
 
 constexpr std::array<unsigned char, 256> kCapitals = makeCapitals();
 
+// Each byte's capital as the UTF-16 code unit Windows-1252 gives it: one unit a byte.
+const std::array<char16_t, 256>& foldedUnits() {
+    static const std::array<char16_t, 256> units = [] {
+        std::array<char16_t, 256> table{};
+        for (int b = 0; b < 256; ++b)
+            table[size_t(b)] = fromBytes(std::string(1, char(kCapitals[size_t(b)]))).at(0).unicode();
+        return table;
+    }();
+    return units;
+}
+
 } // namespace
 
 std::string FoldName(const std::string& name) {
-    std::string capitals;
-    capitals.reserve(name.size());
-    for (char c : name)
-        capitals.push_back(char(kCapitals[static_cast<unsigned char>(c)]));
-    const QString text = fromBytes(capitals);
-    std::string key;
-    key.reserve(2 * name.size());
-    for (QChar c : text) {
-        key.push_back(char(c.unicode() >> 8));
-        key.push_back(char(c.unicode() & 0xFF));
+    const std::array<char16_t, 256>& units = foldedUnits();
+    std::string key(2 * name.size(), '\0');
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char16_t unit = units[static_cast<unsigned char>(name[i])];
+        key[2 * i] = char(unit >> 8);
+        key[2 * i + 1] = char(unit & 0xFF);
     }
     return key;
 }

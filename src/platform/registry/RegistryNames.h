@@ -4,8 +4,16 @@
 // letter case, for the letters of Windows-1252 (ASCII and the accented and other letters
 // that have a capital in the code page; letters such as "µ" and "ß" have none there and
 // match only themselves).
+#include <cstddef>
 #include <string>
 #include <vector>
+
+// The registry's own limits, kept by the store: a key name's and a value name's length in
+// bytes, the levels of keys below HKEY_CURRENT_USER, and the bytes of one value's data.
+inline constexpr size_t kMaxKeyName = 255;
+inline constexpr size_t kMaxValueName = 16383;
+inline constexpr size_t kMaxKeyDepth = 512;
+inline constexpr size_t kMaxValueBytes = size_t(16) << 20;
 
 // The key the store looks names up and sorts them by: the name in capitals, as UTF-16
 // code units, big-endian, so that comparing the bytes orders names as Windows lists them.

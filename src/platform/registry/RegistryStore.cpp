@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -137,7 +138,17 @@ struct RegistryStore::Statements {
         : findKey(db, "SELECT id FROM keys WHERE parent = ?1 AND fold = ?2"),
           insertKey(db, "INSERT INTO keys(parent, name, fold) VALUES(?1, ?2, ?3)"),
           keyOf(db, "SELECT parent, name FROM keys WHERE id = ?1"),
+          depthOf(db,
+                  "WITH RECURSIVE up(id) AS (SELECT parent FROM keys WHERE id = ?1 UNION ALL"
+                  " SELECT keys.parent FROM keys JOIN up ON keys.id = up.id WHERE keys.parent IS NOT NULL)"
+                  " SELECT count(*) FROM up"),
           subKeys(db, "SELECT id, name FROM keys WHERE parent = ?1 ORDER BY fold"),
+          // Ordered by the indexes alone, so SQLite sorts nothing: each key's values come
+          // in name order and are put in creation order afterwards.
+          subKeysWithValues(db,
+                            "SELECT keys.id, keys.name, key_values.id, key_values.name, key_values.type,"
+                            " key_values.data FROM keys LEFT JOIN key_values ON key_values.key_id = keys.id"
+                            " WHERE keys.parent = ?1 ORDER BY keys.fold"),
           deleteValuesBelow(db, "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL"
                                 " SELECT keys.id FROM keys JOIN tree ON keys.parent = tree.id)"
                                 " DELETE FROM key_values WHERE key_id IN tree"),
@@ -146,12 +157,15 @@ struct RegistryStore::Statements {
                               " DELETE FROM keys WHERE id IN tree"),
           values(db, "SELECT name, type, data FROM key_values WHERE key_id = ?1 ORDER BY id"),
           value(db, "SELECT name, type, data FROM key_values WHERE key_id = ?1 AND fold = ?2"),
+          valueIds(db, "SELECT id FROM key_values WHERE key_id = ?1 ORDER BY id"),
+          valueById(db, "SELECT name, type, data FROM key_values WHERE id = ?1"),
           setValue(db, "INSERT INTO key_values(key_id, name, fold, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
                        " ON CONFLICT(key_id, fold) DO UPDATE SET type = excluded.type, data = excluded.data"),
           deleteValue(db, "DELETE FROM key_values WHERE key_id = ?1 AND fold = ?2") {}
 
-    SqliteStatement findKey, insertKey, keyOf, subKeys, deleteValuesBelow, deleteKeysBelow;
-    SqliteStatement values, value, setValue, deleteValue;
+    SqliteStatement findKey, insertKey, keyOf, depthOf, subKeys, subKeysWithValues, deleteValuesBelow,
+        deleteKeysBelow;
+    SqliteStatement values, value, valueIds, valueById, setValue, deleteValue;
 };
 
 std::shared_ptr<RegistryStore> RegistryStore::Open(const std::string& file) {
@@ -246,11 +260,20 @@ RegistryStore::KeyId RegistryStore::CreateKey(KeyId from, const std::vector<std:
     if (auto existing = FindKey(from, path)) return *existing;
     StoreTransaction transaction(*this);
     KeyId id = from;
-    for (const auto& name : path) {
+    // The levels above from, counted in one query, and only once a key is to be made.
+    std::optional<size_t> above;
+    for (size_t i = 0; i < path.size(); ++i) {
+        const std::string& name = path[i];
         if (auto child = FindKey(id, {name})) {
             id = *child;
             continue;
         }
+        if (!above) above = Depth(from);
+        const size_t depth = *above + i + 1;
+        if (depth > kMaxKeyDepth)
+            throw ERegistryException("The key '" + name + "' would lie " + std::to_string(depth) +
+                                     " levels deep: keys go at most " + std::to_string(kMaxKeyDepth) +
+                                     " levels deep");
         if (!IsValidKeyName(name))
             throw ERegistryException("Invalid key name '" + name +
                                      "': a key name is 1 to 255 printable characters without a backslash");
@@ -259,6 +282,15 @@ RegistryStore::KeyId RegistryStore::CreateKey(KeyId from, const std::vector<std:
     }
     transaction.Commit();
     return id;
+}
+
+size_t RegistryStore::Depth(KeyId key) {
+    if (key == kRoot) return 0;
+    SqliteStatement& depthOf = st_->depthOf;
+    depthOf.Bind(1, key);
+    const size_t depth = depthOf.Step() ? size_t(depthOf.Int(0)) : 0;
+    depthOf.Reset();
+    return depth;
 }
 
 std::vector<std::string> RegistryStore::KeyPath(KeyId key) {
@@ -283,6 +315,33 @@ std::vector<RegistryStore::SubKey> RegistryStore::SubKeys(KeyId key) {
     return keys;
 }
 
+std::vector<RegistryStore::SubKeyValues> RegistryStore::SubKeysWithValues(KeyId key) {
+    std::vector<SubKeyValues> keys;
+    std::vector<std::pair<int64_t, RegistryValue>> values;
+    const auto takeValues = [&] {
+        std::sort(values.begin(), values.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& value : values)
+            keys.back().values.push_back(std::move(value.second));
+        values.clear();
+    };
+    SqliteStatement& select = st_->subKeysWithValues;
+    select.Bind(1, key);
+    while (select.Step()) {
+        const KeyId id = select.Int(0);
+        if (keys.empty() || keys.back().key.id != id) {
+            if (!keys.empty()) takeValues();
+            keys.push_back({{id, select.Blob(1)}, {}});
+        }
+        // A key without values comes as one row without a value.
+        if (!select.IsNull(2))
+            values.emplace_back(select.Int(2),
+                                RegistryValue{select.Blob(3), uint32_t(select.Int(4)), select.Blob(5)});
+    }
+    if (!keys.empty()) takeValues();
+    return keys;
+}
+
 void RegistryStore::DeleteKey(KeyId key) {
     if (key == kRoot) throw ERegistryException("HKEY_CURRENT_USER itself cannot be deleted");
     StoreTransaction transaction(*this);
@@ -300,6 +359,24 @@ std::vector<RegistryValue> RegistryStore::Values(KeyId key) {
     return values;
 }
 
+void RegistryStore::ForEachValue(KeyId key, const std::function<void(const RegistryValue&)>& use) {
+    // The ids first, in their order; then each value alone, so only one value's data is
+    // ever held, and the sort holds ids, not data.
+    std::vector<int64_t> ids;
+    SqliteStatement& select = st_->valueIds;
+    select.Bind(1, key);
+    while (select.Step())
+        ids.push_back(select.Int(0));
+    for (const int64_t id : ids) {
+        SqliteStatement& one = st_->valueById;
+        one.Bind(1, id);
+        if (!one.Step()) continue;
+        const RegistryValue value{one.Blob(0), uint32_t(one.Int(1)), one.Blob(2)};
+        one.Reset();
+        use(value);
+    }
+}
+
 std::optional<RegistryValue> RegistryStore::Value(KeyId key, const std::string& name) {
     SqliteStatement& select = st_->value;
     select.Bind(1, key).BindBlob(2, FoldName(name));
@@ -310,15 +387,25 @@ std::optional<RegistryValue> RegistryStore::Value(KeyId key, const std::string& 
 }
 
 void RegistryStore::SetValue(KeyId key, const std::string& name, uint32_t type, const std::string& data) {
-    if (!IsValidValueName(name)) throw ERegistryException("Invalid value name '" + name + "'");
     StoreTransaction transaction(*this);
-    st_->setValue.Bind(1, key)
-        .BindBlob(2, name)
-        .BindBlob(3, FoldName(name))
-        .Bind(4, type)
-        .BindBlob(5, data)
-        .Run();
+    PutValue(key, name, type, data);
     transaction.Commit();
+}
+
+void RegistryStore::PutValue(KeyId key, const std::string& name, uint32_t type, const std::string& data) {
+    if (!IsValidValueName(name)) throw ERegistryException("Invalid value name '" + name + "'");
+    if (data.size() > kMaxValueBytes)
+        throw ERegistryException("The value '" + name + "' holds " + std::to_string(data.size()) +
+                                 " bytes: a value holds at most " + std::to_string(kMaxValueBytes >> 20) +
+                                 " MiB");
+    // Bound in place: the statement runs to its end before any of these goes.
+    const std::string fold = FoldName(name);
+    st_->setValue.Bind(1, key)
+        .BindBlobInPlace(2, name)
+        .BindBlobInPlace(3, fold)
+        .Bind(4, type)
+        .BindBlobInPlace(5, data)
+        .Run();
 }
 
 bool RegistryStore::DeleteValue(KeyId key, const std::string& name) {
@@ -331,6 +418,12 @@ bool RegistryStore::DeleteValue(KeyId key, const std::string& name) {
 
 void RegistryStore::Begin() {
     SqliteExec(db_, depth_ == 0 ? "BEGIN IMMEDIATE" : ("SAVEPOINT g" + std::to_string(depth_)).c_str());
+    ++depth_;
+}
+
+void RegistryStore::BeginRead() {
+    // A deferred transaction takes the read snapshot at its first read.
+    SqliteExec(db_, depth_ == 0 ? "BEGIN DEFERRED" : ("SAVEPOINT g" + std::to_string(depth_)).c_str());
     ++depth_;
 }
 

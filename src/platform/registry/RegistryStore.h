@@ -31,6 +31,10 @@ public:
         KeyId id;
         std::string name;
     };
+    struct SubKeyValues {
+        SubKey key;
+        std::vector<RegistryValue> values;
+    };
 
     // The store of file, shared by every user in this process while any holds it. Creates
     // the file (mode 0600) and its folder when missing. A file that is not a store, or is
@@ -44,22 +48,35 @@ public:
 
     // Store failures below raise ERegistryException with the store's message.
     std::optional<KeyId> FindKey(KeyId from, const std::vector<std::string>& path);
-    // Creates the missing keys of path (raising for a name that IsValidKeyName refuses).
+    // Creates the missing keys of path (raising for a name that IsValidKeyName refuses,
+    // and for a key that would lie more than kMaxKeyDepth levels deep).
     KeyId CreateKey(KeyId from, const std::vector<std::string>& path);
     // The names from below the root down to key, as stored.
     std::vector<std::string> KeyPath(KeyId key);
     std::vector<SubKey> SubKeys(KeyId key);
+    // Every subkey of key with its values, in one query: the subkeys as SubKeys orders
+    // them, each one's values as Values does.
+    std::vector<SubKeyValues> SubKeysWithValues(KeyId key);
     // Deletes key with everything below it. The root cannot be deleted.
     void DeleteKey(KeyId key);
 
     std::vector<RegistryValue> Values(KeyId key);
+    // The values as Values orders them, handed to use one at a time: for a reader of
+    // values of any size.
+    void ForEachValue(KeyId key, const std::function<void(const RegistryValue&)>& use);
     std::optional<RegistryValue> Value(KeyId key, const std::string& name);
     // Replaces the type and bytes of a value of that name (which keeps its spelling and its
-    // place in the order) or appends a new one.
+    // place in the order) or appends a new one. Raises for data of more than kMaxValueBytes.
     void SetValue(KeyId key, const std::string& name, uint32_t type, const std::string& data);
+    // SetValue without a group of its own, for a caller that writes many values in the
+    // group it has begun: no savepoint per value.
+    void PutValue(KeyId key, const std::string& name, uint32_t type, const std::string& data);
     bool DeleteValue(KeyId key, const std::string& name);
 
     void Begin();
+    // A group of reads only: until its Commit they see the store as it was at the first
+    // of them, and no write lock is taken. Within another group it joins that one.
+    void BeginRead();
     void Commit();
     void Rollback();
 
@@ -72,7 +89,8 @@ private:
     explicit RegistryStore(std::string file);
     void Connect();
     void Migrate();
-    void Prepare();
+    // The levels from the root down to key.
+    size_t Depth(KeyId key);
     static int OnBusy(void* self, int count);
     std::string Failure(const std::string& what) const;
 

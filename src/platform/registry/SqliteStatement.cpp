@@ -20,10 +20,22 @@ SqliteStatement& SqliteStatement::Bind(int index, int64_t value) {
     return *this;
 }
 
+namespace {
+// data() is never null, so even an empty string binds a zero-length blob, not NULL.
+void bindBlob(sqlite3_stmt* stmt, int index, const std::string& bytes, sqlite3_destructor_type keep) {
+    sqlite3_bind_blob(stmt, index, bytes.data(), int(bytes.size()), keep);
+}
+} // namespace
+
 SqliteStatement& SqliteStatement::BindBlob(int index, const std::string& bytes) {
     if (index == 1) Reset();
-    // data() is never null, so even an empty string binds a zero-length blob, not NULL.
-    sqlite3_bind_blob(stmt_, index, bytes.data(), int(bytes.size()), SQLITE_TRANSIENT);
+    bindBlob(stmt_, index, bytes, SQLITE_TRANSIENT);
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::BindBlobInPlace(int index, const std::string& bytes) {
+    if (index == 1) Reset();
+    bindBlob(stmt_, index, bytes, SQLITE_STATIC);
     return *this;
 }
 
@@ -46,6 +58,8 @@ void SqliteStatement::Run() {
 
 void SqliteStatement::Reset() {
     sqlite3_reset(stmt_);
+    // No binding outlives its run, so none can point at bytes that are gone.
+    sqlite3_clear_bindings(stmt_);
 }
 
 int64_t SqliteStatement::Int(int column) const {

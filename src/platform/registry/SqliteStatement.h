@@ -19,6 +19,9 @@ public:
     // Binding starts a new run: parameters are numbered from 1.
     SqliteStatement& Bind(int index, int64_t value);
     SqliteStatement& BindBlob(int index, const std::string& bytes);
+    // BindBlob without SQLite's copy of the bytes, which must stay as they are until the
+    // run is done: for a statement run in the same expression, such as a batch of writes.
+    SqliteStatement& BindBlobInPlace(int index, const std::string& bytes);
 
     // Next row: true while there is one. Raises ERegistryException on failure, after
     // resetting the statement.

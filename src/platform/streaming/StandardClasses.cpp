@@ -205,7 +205,7 @@ void registerMemo() {
         .object<TFontValue>(
             "Font", "TFont",
             [](TMemo& m) {
-                return TFontValue{m.font(), QColorToColor(m.FontColor(), clWindowText), WidgetCharset(m)};
+                return TFontValue{m.font(), QColorToColor(m.fontColor(), clWindowText), WidgetCharset(m)};
             },
             [](TMemo& m, const TFontValue& f) {
                 m.setFont(f.Font);

@@ -29,3 +29,9 @@ QString withControlsShown(const QString& text) {
     }
     return shown;
 }
+
+std::string localWithControlsShown(const std::string& local) {
+    return withControlsShown(QString::fromLocal8Bit(QByteArray::fromStdString(local)))
+        .toLocal8Bit()
+        .toStdString();
+}

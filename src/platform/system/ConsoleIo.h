@@ -16,3 +16,5 @@ std::optional<std::string> readAllOf(std::FILE* stream);
 // replies come from the store, a file or a server, and an ESC sequence among them must
 // not reach the terminal, which would take it as a command (to retitle or reprogram it).
 QString withControlsShown(const QString& text);
+// Text in the locale (typed, or from a file), control characters shown as \xNN.
+std::string localWithControlsShown(const std::string& local);

@@ -11,25 +11,24 @@ constexpr std::array<char16_t, 32> kHigh = {0x20AC, 0x0081, 0x201A, 0x0192, 0x20
                                             0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                             0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-char16_t toChar(unsigned char b) {
+} // namespace
+
+char16_t charOfByte(unsigned char b) {
     return (b >= 0x80 && b < 0xA0) ? kHigh[b - 0x80] : char16_t(b);
 }
 
-// -1 when the character has no byte.
-int toByte(char16_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c < 0x100)) return c;
+int byteOfChar(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c < 0x100)) return int(c);
     for (size_t i = 0; i < kHigh.size(); ++i)
         if (kHigh[i] == c) return int(0x80 + i);
     return -1;
 }
 
-} // namespace
-
 QString fromBytes(std::string_view bytes) {
     QString text(qsizetype(bytes.size()), Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
     for (size_t i = 0; i < bytes.size(); ++i)
-        out[i] = toChar(static_cast<unsigned char>(bytes[i]));
+        out[i] = charOfByte(static_cast<unsigned char>(bytes[i]));
     return text;
 }
 
@@ -37,7 +36,7 @@ std::string toBytes(const QString& text) {
     std::string bytes;
     bytes.reserve(size_t(text.size()));
     for (QChar c : text) {
-        int b = toByte(c.unicode());
+        int b = byteOfChar(c.unicode());
         bytes.push_back(b < 0 ? '?' : char(b));
     }
     return bytes;
@@ -45,6 +44,6 @@ std::string toBytes(const QString& text) {
 
 bool isWin1252(const QString& text) {
     for (QChar c : text)
-        if (toByte(c.unicode()) < 0) return false;
+        if (byteOfChar(c.unicode()) < 0) return false;
     return true;
 }

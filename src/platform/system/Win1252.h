@@ -11,3 +11,7 @@ QString fromBytes(std::string_view bytes);
 std::string toBytes(const QString& text);
 // True when every character of the text has a Windows-1252 byte.
 bool isWin1252(const QString& text);
+// One byte's character, and one character's byte (-1 when it has none), for readers and
+// writers that go a character at a time.
+char16_t charOfByte(unsigned char byte);
+int byteOfChar(char32_t c);

@@ -92,9 +92,16 @@ std::size_t skipRange(std::string_view line, std::size_t i, unsigned char low, u
     return i;
 }
 
+// Only numbers and their separators: a private sequence that happens to end in 'm'
+// ("ESC [ > 4 ; 2 m" sets a keyboard mode) is no colour, and never reaches a terminal.
+bool plainSgrParams(std::string_view params) {
+    return params.find_first_not_of("0123456789;:") == std::string_view::npos;
+}
+
 // Walks one escape sequence starting at line[at] == ESC; returns the index after it.
-// An SGR sequence changes style. A sequence cut off by the line's end runs to the end.
-std::size_t skipEscape(std::string_view line, std::size_t at, AnsiStyle& style) {
+// An SGR sequence changes style, and sets sgr when it is a plain one. A sequence cut off
+// by the line's end runs to the end.
+std::size_t skipEscape(std::string_view line, std::size_t at, AnsiStyle& style, bool& sgr) {
     std::size_t i = at + 1;
     if (i == line.size()) return i;
     const unsigned char kind = static_cast<unsigned char>(line[i++]);
@@ -103,7 +110,10 @@ std::size_t skipEscape(std::string_view line, std::size_t at, AnsiStyle& style) 
         i = skipRange(line, i, 0x20, 0x3F);
         if (i == line.size()) return i;
         if (!inRange(line[i], 0x40, 0x7E)) return i; // broken off; the byte is read anew
-        if (line[i] == 'm') applySgr(line.substr(params, i - params), style);
+        if (line[i] == 'm') {
+            applySgr(line.substr(params, i - params), style);
+            sgr = plainSgrParams(line.substr(params, i - params));
+        }
         return i + 1;
     }
     if (kind == ']' || kind == 'P' || kind == 'X' || kind == '^' || kind == '_') {
@@ -135,6 +145,8 @@ public:
             if (bytes_ == AnsiBytes::SingleByte || (static_cast<unsigned char>(c) & 0xC0) != 0x80) ++column_;
     }
     void tab() { put(std::string(kAnsiTabStop - column_ % kAnsiTabStop, ' ')); }
+    // A colour sequence passed on as it came: it takes no column and no run.
+    void sgr(std::string_view sequence) { text_ += sequence; }
     AnsiStyle& style() { return style_; }
     std::string take() { return std::move(text_); }
 
@@ -191,7 +203,10 @@ bool HasAnsiControls(std::string_view line, AnsiBytes bytes) {
     return mayHold(tail) && exact(0, line.size());
 }
 
-std::string AnsiShownText(std::string_view line, std::vector<AnsiRun>* runs, AnsiBytes bytes) {
+namespace {
+
+// The one walk over a line for the pane and the terminal alike.
+std::string shownText(std::string_view line, std::vector<AnsiRun>* runs, AnsiBytes bytes, bool keepSgr) {
     ShownText shown(runs, bytes);
     std::size_t plain = 0; // start of the bytes not yet put
     for (std::size_t i = 0; i < line.size();) {
@@ -202,7 +217,10 @@ std::string AnsiShownText(std::string_view line, std::vector<AnsiRun>* runs, Ans
         }
         shown.put(line.substr(plain, i - plain));
         if (c == kEsc) {
-            i = skipEscape(line, i, shown.style());
+            bool sgr = false;
+            const std::size_t end = skipEscape(line, i, shown.style(), sgr);
+            if (sgr && keepSgr) shown.sgr(line.substr(i, end - i));
+            i = end;
         } else {
             if (c == '\t') shown.tab();
             ++i;
@@ -211,4 +229,14 @@ std::string AnsiShownText(std::string_view line, std::vector<AnsiRun>* runs, Ans
     }
     shown.put(line.substr(plain));
     return shown.take();
+}
+
+} // namespace
+
+std::string AnsiShownText(std::string_view line, std::vector<AnsiRun>* runs, AnsiBytes bytes) {
+    return shownText(line, runs, bytes, false);
+}
+
+std::string AnsiTerminalText(std::string_view line, AnsiBytes bytes) {
+    return shownText(line, nullptr, bytes, true);
 }

@@ -55,3 +55,8 @@ bool HasAnsiControls(std::string_view line, AnsiBytes bytes = AnsiBytes::SingleB
 // starts in the default style.
 std::string AnsiShownText(std::string_view line, std::vector<AnsiRun>* runs = nullptr,
                           AnsiBytes bytes = AnsiBytes::SingleByte);
+
+// The shown text with the SGR colour sequences left in place, byte for byte, for a
+// terminal that draws the colours itself: every other escape sequence and control
+// character goes exactly as it goes from the shown text.
+std::string AnsiTerminalText(std::string_view line, AnsiBytes bytes = AnsiBytes::SingleByte);

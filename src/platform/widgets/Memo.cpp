@@ -2,6 +2,7 @@
 #include "platform/widgets/Memo.h"
 
 #include "platform/widgets/AnsiPalette.h"
+#include "platform/widgets/MemoAccessible.h"
 #include "platform/widgets/MemoImpl.h"
 
 #include <QClipboard>
@@ -19,6 +20,9 @@ namespace {
 
 const int kAutoScrollMs = 50;        // scroll step while a selection is dragged past an edge
 const qint64 kLayoutIntervalMs = 16; // shortest time between two layouts
+// Lines that stop coming for this long have ended their stream: the layout held back
+// for the interval is done at once.
+const int kQuietMs = 2;
 const qsizetype kWriteChunk = 1 << 20;
 const QColor kMatchColor(255, 214, 0);
 
@@ -55,21 +59,23 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent), d(std::make_unique<
     d->fontColor = palette().color(QPalette::Text);
     d->setFont(font());
     updateScrollRanges();
+    AttachMemoAccessibility(this);
 }
 
 TMemo::~TMemo() = default;
 
-void TMemo::Clear() {
+void TMemo::clear() {
     d->store.clear();
     d->forgetLayout();
     d->appended = false;
     d->droppedSinceLayout = 0;
+    d->replaced = true;
     d->restartCount();
     horizontalScrollBar()->setValue(0);
     scheduleLayout();
 }
 
-void TMemo::Append(const QString& line) {
+void TMemo::append(const QString& line) {
     d->addText(line);
     scheduleLayout(true);
 }
@@ -79,11 +85,25 @@ void TMemo::appendBytes(std::string_view bytes) {
     scheduleLayout(true);
 }
 
-int TMemo::LineCount() const {
+void TMemo::appendLines(std::span<const std::string_view> lines) {
+    d->addRun(lines);
+    scheduleLayout(true);
+}
+
+void TMemo::extendLastLine(std::string_view bytes) {
+    if (d->store.empty()) {
+        d->add(bytes, false);
+    } else {
+        d->extend(bytes);
+    }
+    scheduleLayout(true);
+}
+
+int TMemo::lineCount() const {
     return d->count();
 }
 
-QString TMemo::Line(int index) const {
+QString TMemo::line(int index) const {
     return index >= 0 && index < d->count() ? d->raw(index) : QString();
 }
 
@@ -107,6 +127,7 @@ void TMemo::setLines(const QStringList& lines) {
         d->add(bytes, utf8);
     }
     d->appended = false;
+    d->replaced = true;
     d->restartCount();
     verticalScrollBar()->setValue(0);
     scheduleLayout();
@@ -126,7 +147,7 @@ bool TMemo::writeShownText(QIODevice& device) const {
     return true;
 }
 
-QString TMemo::SelectedText() const {
+QString TMemo::selectedText() const {
     const auto [from, to] = d->ordered();
     if (from == to) return QString();
     if (from.line == to.line) return d->shown(from.line).mid(from.column, to.column - from.column);
@@ -140,13 +161,13 @@ QString TMemo::SelectedText() const {
     return text;
 }
 
-void TMemo::Select(int fromLine, int fromColumn, int toLine, int toColumn) {
+void TMemo::select(int fromLine, int fromColumn, int toLine, int toColumn) {
     d->anchor = d->clamp(fromLine, fromColumn);
     d->cursor = d->clamp(toLine, toColumn);
     viewport()->update();
 }
 
-void TMemo::SelectAll() {
+void TMemo::selectAll() {
     d->anchor = Pos{};
     d->cursor = d->end();
     viewport()->update();
@@ -158,8 +179,18 @@ std::optional<std::pair<int, int>> TMemo::selectionStart() const {
     return std::pair{from.line, from.column};
 }
 
-void TMemo::CopyToClipboard() const {
-    const QString text = SelectedText();
+std::optional<std::pair<int, int>> TMemo::selectionEnd() const {
+    const auto [from, to] = d->ordered();
+    if (from == to) return std::nullopt;
+    return std::pair{to.line, to.column};
+}
+
+std::pair<int, int> TMemo::caret() const {
+    return {d->cursor.line, d->cursor.column};
+}
+
+void TMemo::copyToClipboard() const {
+    const QString text = selectedText();
     if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text);
 }
 
@@ -172,7 +203,7 @@ void TMemo::setColor(const QColor& color) {
     viewport()->update();
 }
 
-QColor TMemo::FontColor() const {
+QColor TMemo::fontColor() const {
     return d->fontColor;
 }
 
@@ -186,11 +217,14 @@ void TMemo::setFontColor(const QColor& color) {
 // costs more than the lines of a fast reply that arrive in the meantime. Other changes
 // are laid out on the next turn.
 void TMemo::scheduleLayout(bool appended) {
+    d->appendedSinceQuiet = d->appendedSinceQuiet || appended;
     // Lines of a fast reply find a layout already coming; they need not read the clock.
     if (appended && d->layoutPending) return;
     const qint64 since = d->sinceLayout.isValid() ? d->sinceLayout.elapsed() : kLayoutIntervalMs;
     if (appended && since < kLayoutIntervalMs) {
         d->layoutTimer.start(int(kLayoutIntervalMs - since), this);
+        if (!d->quietTimer.isActive()) d->quietTimer.start(kQuietMs, this);
+        d->appendedSinceQuiet = false;
         d->layoutPending = true;
         return;
     }
@@ -208,26 +242,32 @@ void TMemo::layoutNow() {
     if (!d->layoutPending) return;
     d->layoutPending = false;
     d->layoutTimer.stop();
+    d->quietTimer.stop();
     d->sinceLayout.start();
     QScrollBar* v = verticalScrollBar();
     const bool follow = d->appended && v->value() >= v->maximum();
     const int keep = std::max(0, v->value() - d->droppedSinceLayout);
+    const bool changed = d->appended || d->replaced || d->droppedSinceLayout > 0;
+    const bool replaced = d->replaced, dropped = d->droppedSinceLayout > 0;
     d->appended = false;
+    d->replaced = false;
     d->droppedSinceLayout = 0;
     updateScrollRanges();
     v->setValue(follow ? v->maximum() : keep);
     if (d->search.active() && !d->countDone() && !d->counting.isActive()) d->counting.start(0, this);
     viewport()->update();
+    if (changed) emit linesChanged(replaced, dropped);
 }
 
 void TMemo::updateScrollRanges() {
     const int rows = std::max(1, viewport()->height() / d->metrics.lineHeight);
     QScrollBar* v = verticalScrollBar();
-    v->setRange(0, std::max(0, LineCount() - rows));
+    v->setRange(0, std::max(0, lineCount() - rows));
     v->setPageStep(rows);
     v->setSingleStep(1);
     QScrollBar* h = horizontalScrollBar();
-    const int content = int(std::ceil(d->contentWidth())) + 2 * kMargin;
+    // A line of hundreds of MiB is wider than a scroll bar counts: it scrolls as far as one does.
+    const int content = int(std::min(std::ceil(d->contentWidth()), qreal(INT_MAX / 2))) + 2 * kMargin;
     h->setRange(0, std::max(0, content - viewport()->width()));
     h->setPageStep(std::max(1, viewport()->width()));
     h->setSingleStep(std::max(1, int(d->metrics.step())));
@@ -239,7 +279,7 @@ void TMemo::paintEvent(QPaintEvent* event) {
     const Metrics& m = d->metrics;
     const int lineHeight = m.lineHeight;
     const int first = verticalScrollBar()->value();
-    const qreal left = kMargin - horizontalScrollBar()->value();
+    const qreal viewLeft = kMargin - horizontalScrollBar()->value();
     const int width = viewport()->width();
     const auto [from, to] = d->ordered();
     const QColor highlight = palette().color(QPalette::Highlight);
@@ -249,8 +289,20 @@ void TMemo::paintEvent(QPaintEvent* event) {
 
     for (int row = event->rect().top() / lineHeight; row <= event->rect().bottom() / lineHeight; ++row) {
         const int index = first + row;
-        if (index >= LineCount()) break;
-        const Shown line = d->styled(index);
+        if (index >= lineCount()) break;
+        // A plain line much wider than the view is decoded only where it shows, in a font
+        // of fixed pitch: a line can hold hundreds of MiB. Its columns then count from shift.
+        int shift = 0;
+        Shown line;
+        if (m.advance > 0 && d->isWidePlain(index)) {
+            const int columns = d->columns(index);
+            shift = std::clamp(int(-viewLeft / m.advance) - 1, 0, columns);
+            line = d->plainSlice(index, shift,
+                                 std::clamp(int((width - viewLeft) / m.advance) + 2, shift, columns));
+        } else {
+            line = d->styled(index);
+        }
+        const qreal left = viewLeft + shift * m.advance;
         const QString& text = line.text;
         int c0 = 0, c1 = int(text.size());
         if (m.advance > 0) {
@@ -273,9 +325,11 @@ void TMemo::paintEvent(QPaintEvent* event) {
         eachRun([&](const StyledRun&, int start, int stop, const AnsiPens& pens) {
             if (pens.background.isValid()) painter.fillRect(band(start, stop), pens.background);
         });
-        for (int column : d->matchesIn(index))
+        for (int column : d->matchesIn(index)) {
+            column -= shift;
             if (column < c1 && column + needle > c0)
                 painter.fillRect(band(column, column + needle), kMatchColor);
+        }
         eachRun([&](const StyledRun& run, int start, int stop, const AnsiPens& pens) {
             const bool bold = run.style.bold && run.style.foreground.kind != AnsiColor::Indexed;
             painter.setFont(bold ? d->boldFont : d->renderFont);
@@ -284,8 +338,9 @@ void TMemo::paintEvent(QPaintEvent* event) {
         });
 
         if (from == to || index < from.line || index > to.line) continue;
-        const int start = index == from.line ? from.column : 0;
-        const int stop = index == to.line ? to.column : int(text.size());
+        const int start = index == from.line ? std::clamp(from.column - shift, 0, int(text.size())) : 0;
+        const int stop =
+            index == to.line ? std::clamp(to.column - shift, 0, int(text.size())) : int(text.size());
         QRectF selected = band(start, stop);
         if (index < to.line) selected.setRight(selected.right() + m.step()); // the line break is selected too
         painter.fillRect(selected, highlight);
@@ -321,11 +376,11 @@ void TMemo::changeEvent(QEvent* event) {
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy)) {
-        CopyToClipboard();
+        copyToClipboard();
         return;
     }
     if (event->matches(QKeySequence::SelectAll)) {
-        SelectAll();
+        selectAll();
         return;
     }
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
@@ -365,7 +420,7 @@ void TMemo::mouseReleaseEvent(QMouseEvent* event) {
                          kMargin - horizontalScrollBar()->value());
     viewport()->update();
     QClipboard* clipboard = QGuiApplication::clipboard();
-    const QString text = SelectedText();
+    const QString text = selectedText();
     if (clipboard->supportsSelection() && !text.isEmpty()) clipboard->setText(text, QClipboard::Selection);
 }
 
@@ -378,6 +433,15 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TMemo::timerEvent(QTimerEvent* event) {
     if (event->timerId() == d->layoutTimer.timerId()) {
+        layoutNow();
+        return;
+    }
+    if (event->timerId() == d->quietTimer.timerId()) {
+        // Still streaming: looked at again after the next quiet time.
+        if (d->appendedSinceQuiet) {
+            d->appendedSinceQuiet = false;
+            return;
+        }
         layoutNow();
         return;
     }

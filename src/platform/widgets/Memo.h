@@ -8,8 +8,10 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -21,18 +23,26 @@ public:
     // Most lines the pane holds. Past it the oldest are dropped first, and line 0 then
     // says how many were dropped.
     static constexpr int kMaxLines = 4'000'000;
+    // Most bytes of text the pane keeps, dropped the same way; a single line longer than
+    // this keeps its first kMaxBytes.
+    static constexpr std::size_t kMaxBytes = std::size_t(512) << 20;
 
     explicit TMemo(QWidget* parent = nullptr);
     ~TMemo() override;
 
-    void Clear();
+    void clear();
     // A line holding line breaks (LF or CR LF) is added as several lines.
-    void Append(const QString& line);
-    // Received Windows-1252 bytes, kept as they are; line breaks split as in Append.
+    void append(const QString& line);
+    // Received Windows-1252 bytes, kept as they are; line breaks split as in append.
     void appendBytes(std::string_view bytes);
-    int LineCount() const;
+    // Lines of received Windows-1252 bytes, each without its line end, in one pass.
+    void appendLines(std::span<const std::string_view> lines);
+    // Received Windows-1252 bytes that go on with the last line (a line that comes in
+    // pieces); with no line yet, they begin one.
+    void extendLastLine(std::string_view bytes);
+    int lineCount() const;
     // A line as received, colour codes included.
-    QString Line(int index) const;
+    QString line(int index) const;
     // A line as shown: without colour codes and control characters.
     QString shownLine(int index) const;
     QStringList Lines() const;
@@ -40,14 +50,18 @@ public:
     // The shown text in UTF-8, LF after every line; false when the device refused a write.
     bool writeShownText(QIODevice& device) const;
 
-    QString SelectedText() const;
+    QString selectedText() const;
     // Selection from (line, column) to (line, column) of the shown text, end exclusive.
-    void Select(int fromLine, int fromColumn, int toLine, int toColumn);
-    void SelectAll();
+    void select(int fromLine, int fromColumn, int toLine, int toColumn);
+    void selectAll();
     // Line and column where the selection starts; nothing when the selection is empty.
     std::optional<std::pair<int, int>> selectionStart() const;
+    // Line and column just past the selection; nothing when the selection is empty.
+    std::optional<std::pair<int, int>> selectionEnd() const;
+    // Line and column of the caret: the end of the selection that moves.
+    std::pair<int, int> caret() const;
     // Copies the selection; an empty selection leaves the clipboard as it is.
-    void CopyToClipboard() const;
+    void copyToClipboard() const;
 
     // Find. Every match of text in the shown lines is highlighted; an empty text ends it.
     void setSearch(const QString& text, bool matchCase);
@@ -64,13 +78,16 @@ public:
     // Background colour (the text colour is the font colour).
     QColor Color() const;
     void setColor(const QColor& color);
-    QColor FontColor() const;
+    QColor fontColor() const;
     void setFontColor(const QColor& color);
 
 signals:
     // The matches counted, in slices between events: which one is selected (1-based, 0
     // when none is) and how many there are. Sent again as lines arrive.
     void searchCounted(qint64 current, qint64 total);
+    // The lines changed, told with the layout that shows them: replaced (cleared or set
+    // anew), the oldest dropped, or else only appended to.
+    void linesChanged(bool replaced, bool dropped);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

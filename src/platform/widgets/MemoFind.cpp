@@ -6,7 +6,9 @@
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -64,78 +66,122 @@ std::optional<int> TMemo::Impl::lineWithMatch(int first, int last, bool backward
             index += step;
             continue;
         }
-        std::vector<std::size_t> lengths;
-        const int end = runEnd(index, last, step, lengths);
-        if (backwards) std::reverse(lengths.begin(), lengths.end());
-        if (const auto found = lineInRun(std::min(index, end), std::move(lengths), backwards)) return found;
-        index = end + step;
+        const PlainRun run = plainRun(index, last, step);
+        if (const auto found = lineInRun(run, backwards)) return found;
+        index = (backwards ? run.low : run.high()) + step;
     }
     return std::nullopt;
 }
 
-// The far end of the run of plain lines that adjoin in the store from index towards last,
-// and the length of each line in the order they were passed.
-int TMemo::Impl::runEnd(int index, int last, int step, std::vector<std::size_t>& lengths) const {
+auto TMemo::Impl::plainRun(int index, int last, int step) const -> PlainRun {
     constexpr std::size_t kRunBytes = 64 * 1024;
-    std::size_t bytes = stored(index).bytes.size();
-    lengths.assign(1, bytes);
-    for (int next = index + step; next != last + step && !isNotice(next) && bytes < kRunBytes;
-         index = next, next += step) {
+    int far = index;
+    const char* const from = stored(index).bytes.data();
+    const char* low = from;
+    const char* high = from + stored(index).bytes.size();
+    for (int next = index + step; next != last + step && !isNotice(next); far = next, next += step) {
         const LineStore::Line line = stored(next);
-        const int later = std::max(index, next);
-        if (!LineSearch::isPlain(line) || !store.adjoins(size_t(later - notice()))) break;
-        bytes += line.bytes.size();
-        lengths.push_back(line.bytes.size());
+        if (!LineSearch::isPlain(line) || !store.follows(size_t(std::max(far, next) - notice()))) break;
+        const char* const lowAfter = step > 0 ? low : line.bytes.data();
+        const char* const highAfter = step > 0 ? line.bytes.data() + line.bytes.size() : high;
+        if (std::size_t(highAfter - lowAfter) > kRunBytes) break;
+        low = lowAfter;
+        high = highAfter;
     }
-    return index;
+    PlainRun run;
+    run.low = std::min(index, far);
+    run.bytes = std::string_view(low, std::size_t(high - low));
+    const int count = std::abs(far - index) + 1;
+    run.starts.reserve(size_t(count));
+    run.ends.reserve(size_t(count));
+    for (int i = run.low; i < run.low + count; ++i) {
+        const std::string_view bytes = stored(i).bytes;
+        run.starts.push_back(std::size_t(bytes.data() - low));
+        run.ends.push_back(run.starts.back() + bytes.size());
+    }
+    return run;
 }
 
-// The first line from low up (the last down to low when backwards) with a match, of a run
-// of plain adjoining lines of the given lengths.
-std::optional<int> TMemo::Impl::lineInRun(int low, std::vector<std::size_t> lengths, bool backwards) const {
+std::optional<int> TMemo::Impl::PlainRun::lineOf(std::size_t at, std::size_t n) const {
+    const std::size_t k = std::size_t(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin());
+    // A place found that runs past the end of its line, or lies between two, is no match.
+    if (k == 0 || at + n > ends[k - 1]) return std::nullopt;
+    return low + int(k) - 1;
+}
+
+// The first line from the run's start (its last one when backwards) with a match.
+std::optional<int> TMemo::Impl::lineInRun(const PlainRun& run, bool backwards) const {
     const std::string_view needle = search.plainNeedle();
     if (needle.empty()) return std::nullopt;
-    std::vector<std::size_t>& ends = lengths; // of each line, from the run's start
-    for (std::size_t i = 1; i < ends.size(); ++i)
-        ends[i] += ends[i - 1];
-    const char* start = stored(low).bytes.data();
-    const std::string_view text = search.searchable(std::string_view(start, ends.back()));
-    // A place found that runs past the end of its line is no match; look on.
-    const auto lineOf = [&](std::size_t at) -> std::optional<int> {
-        const std::size_t k = size_t(std::upper_bound(ends.begin(), ends.end(), at) - ends.begin());
-        if (k < ends.size() && at + needle.size() <= ends[k]) return low + int(k);
-        return std::nullopt;
-    };
+    const std::string_view text = search.searchable(run.bytes);
     constexpr std::size_t npos = std::string_view::npos;
     if (!backwards) {
         for (std::size_t at = findForward(text, needle, 0); at != npos;
              at = findForward(text, needle, at + 1))
-            if (const auto found = lineOf(at)) return found;
+            if (const auto found = run.lineOf(at, needle.size())) return found;
         return std::nullopt;
     }
     for (std::size_t at = text.rfind(needle); at != npos; at = at == 0 ? npos : text.rfind(needle, at - 1))
-        if (const auto found = lineOf(at)) return found;
+        if (const auto found = run.lineOf(at, needle.size())) return found;
     return std::nullopt;
+}
+
+// The matches in such a run's lines, not overlapping within a line, as countIn counts
+// them line by line; where a line starts is looked at only once a match is found.
+std::size_t TMemo::Impl::countInRun(int index, std::size_t count) const {
+    const std::string_view needle = search.plainNeedle();
+    if (needle.empty()) return 0;
+    const std::string_view first = stored(index).bytes, last = stored(index + int(count) - 1).bytes;
+    const std::string_view text = search.searchable(
+        std::string_view(first.data(), std::size_t(last.data() + last.size() - first.data())));
+    const auto lineAt = [&](std::size_t k) {
+        const std::string_view line = stored(index + int(k)).bytes;
+        const std::size_t start = std::size_t(line.data() - first.data());
+        return std::pair(start, start + line.size());
+    };
+    std::size_t matches = 0;
+    // Matches come in order: the line of each is found by walking on from the last one's.
+    std::size_t k = 0;
+    auto [start, end] = lineAt(0);
+    for (std::size_t at = findForward(text, needle, 0); at != std::string_view::npos;) {
+        while (at >= end && k + 1 < count)
+            std::tie(start, end) = lineAt(++k);
+        const bool inLine = at >= start && at + needle.size() <= end;
+        matches += inLine;
+        at = findForward(text, needle, at + (inLine ? needle.size() : 1));
+    }
+    return matches;
 }
 
 bool TMemo::Impl::countSlice() {
     QElapsedTimer slice;
     slice.start();
     const std::uint64_t endId = store.firstId() + store.size();
-    for (int n = 1; countedTo < endId; ++n, ++countedTo) {
-        const LineStore::Line line = store.at(size_t(countedTo - store.firstId()));
-        if (match && match->first == countedTo) {
+    for (int n = 1; countedTo < endId; ++n) {
+        const int index = indexOf(countedTo);
+        const LineStore::Line line = stored(index);
+        const bool selected = match && match->first == countedTo;
+        if (selected) {
             const std::vector<int> found = search.matchesIn(line);
             current =
                 total + 1 + (std::lower_bound(found.begin(), found.end(), match->second) - found.begin());
             total += qint64(found.size());
+            ++countedTo;
+        } else if (LineSearch::isPlain(line)) {
+            // Up to the selected match's line, which is counted on its own.
+            const int last = match && match->first > countedTo && match->first < endId
+                                 ? indexOf(match->first) - 1
+                                 : count() - 1;
+            constexpr std::size_t kRunBytes = 64 * 1024;
+            const std::size_t lines =
+                store.plainRunFrom(size_t(index - notice()), size_t(last - notice()), kRunBytes);
+            total += qint64(countInRun(index, lines));
+            countedTo += std::uint64_t(lines);
         } else {
             total += qint64(search.countIn(line));
-        }
-        if (n % 1024 == 0 && slice.nsecsElapsed() > kCountSliceNs) {
             ++countedTo;
-            return countDone();
         }
+        if (n % 16 == 0 && slice.nsecsElapsed() > kCountSliceNs) return countDone();
     }
     return true;
 }
@@ -225,5 +271,6 @@ void TMemo::scrollIntoView(int line, int fromColumn, int toColumn) {
     const qreal x0 = d->metrics.x(text, fromColumn) + kMargin, x1 = d->metrics.x(text, toColumn) + kMargin;
     QScrollBar* h = horizontalScrollBar();
     const int width = viewport()->width();
-    if (x0 < h->value() || x1 > h->value() + width) h->setValue(int(x0) - width / 3);
+    if (x0 < h->value() || x1 > h->value() + width)
+        h->setValue(int(std::min(x0, qreal(INT_MAX / 2))) - width / 3);
 }

@@ -18,6 +18,7 @@ TMemoFindBar::TMemoFindBar(TMemo* memo, QWidget* parent) : QWidget(parent), memo
     layout->setContentsMargins(4, 2, 4, 2);
     field_ = new QLineEdit(this);
     field_->setPlaceholderText("Find");
+    field_->setAccessibleName("Find");
     field_->installEventFilter(this);
     previous_ = new QPushButton("Previous", this);
     next_ = new QPushButton("Next", this);
@@ -31,6 +32,7 @@ TMemoFindBar::TMemoFindBar(TMemo* memo, QWidget* parent) : QWidget(parent), memo
     close_ = new QToolButton(this);
     close_->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     close_->setToolTip("Close");
+    close_->setAccessibleName("Close the find bar");
     close_->setAutoRaise(true);
     layout->addWidget(field_, 1);
     layout->addWidget(previous_);

@@ -116,8 +116,11 @@ struct TMemo::Impl {
     bool layoutQueued = false;  // one is posted for the next turn
     QElapsedTimer sinceLayout;  // started at each layout
     QBasicTimer layoutTimer;    // a layout held back to keep to the interval
+    QBasicTimer quietTimer;     // tells when lines held back by it stop coming
+    bool appendedSinceQuiet = false;
     bool appended = false;      // lines came since the last layout
     int droppedSinceLayout = 0; // lines the view moved up by since the last layout
+    bool replaced = false;      // cleared or set anew since the last layout
     bool selecting = false;
     QPoint dragPos;
     QBasicTimer autoScroll;
@@ -183,19 +186,66 @@ struct TMemo::Impl {
         return s;
     }
 
+    // A Windows-1252 line without controls, one column a byte, too wide to decode whole
+    // for a paint.
+    bool isWidePlain(int index) const {
+        constexpr std::size_t kWide = 4096;
+        if (isNotice(index)) return false;
+        const LineStore::Line line = stored(index);
+        return !line.utf8 && !line.controls && line.bytes.size() > kWide;
+    }
+    // Columns from to to of such a line, as shown.
+    Shown plainSlice(int index, int from, int to) const {
+        Shown s{fromBytes(stored(index).bytes.substr(size_t(from), size_t(to - from))), {}};
+        s.runs.push_back({0, int(s.text.size()), AnsiStyle{}});
+        return s;
+    }
+
     int columns(int index) const {
         return isNotice(index) ? int(noticeText().size()) : int(stored(index).columns);
     }
 
     void add(std::string_view bytes, bool utf8) {
-        const std::size_t columns = store.append(bytes, utf8);
+        noteColumns(store.append(bytes.substr(0, kMaxBytes), utf8));
+        keepWithinCaps();
+    }
+
+    void extend(std::string_view bytes) {
+        const std::size_t room = kMaxBytes - std::min(kMaxBytes, stored(count() - 1).bytes.size());
+        if (room == 0 || bytes.empty()) return;
+        noteColumns(store.extendLast(bytes.substr(0, room)));
+        keepWithinCaps();
+    }
+
+    void addRun(std::span<const std::string_view> lines) {
+        if (lines.empty()) return;
+        for (const std::string_view line : lines)
+            if (line.size() > kMaxBytes) return addEach(lines);
+        const auto [index, columns] = store.appendRun(lines);
+        noteColumns(columns, store.size() - lines.size() + index);
+        keepWithinCaps();
+    }
+
+    void addEach(std::span<const std::string_view> lines) {
+        for (const std::string_view line : lines)
+            add(line, false);
+    }
+
+    // Notes the columns of a line just added, or that grew: the last one unless told.
+    void noteColumns(std::size_t columns, std::optional<std::size_t> index = std::nullopt) {
         if (!hasLongest || columns > longestColumns) {
             hasLongest = true;
             longestColumns = columns;
-            longestId = store.firstId() + store.size() - 1;
+            longestId = store.firstId() + index.value_or(store.size() - 1);
+            measuredId.reset();
         }
         appended = true;
-        if (store.size() + size_t(notice()) > size_t(kMaxLines)) dropOldest();
+    }
+
+    void keepWithinCaps() {
+        if (store.size() + size_t(notice()) > size_t(kMaxLines))
+            dropOldest(store.size() + 1 - size_t(kMaxLines));
+        if (store.bytes() > kMaxBytes) dropOldest(store.oldestHolding(store.bytes() - kMaxBytes));
     }
 
     void addLines(std::string_view bytes, bool utf8) {
@@ -214,10 +264,9 @@ struct TMemo::Impl {
         addLines(bytes, utf8);
     }
 
-    // Keeps kMaxLines - 1 lines below the notice line.
-    void dropOldest() {
+    // Drops the oldest lines; the notice line then tells of them.
+    void dropOldest(std::size_t drop) {
         const int before = notice();
-        const std::size_t drop = store.size() + 1 - size_t(kMaxLines);
         store.dropOldest(drop);
         const int shift = int(drop) - (notice() - before);
         droppedSinceLayout += shift;
@@ -265,6 +314,11 @@ struct TMemo::Impl {
         const int line = firstLine + int(std::floor(qreal(at.y()) / metrics.lineHeight));
         if (line < 0) return {};
         if (line >= count()) return end();
+        // A fixed pitch places a column by arithmetic: a wide line is not decoded for it.
+        if (metrics.advance > 0) {
+            const qreal x = at.x() - left;
+            return {line, x <= 0 ? 0 : std::min(columns(line), int(x / metrics.advance + 0.5))};
+        }
         return {line, metrics.boundaryAt(shown(line), at.x() - left)};
     }
 
@@ -296,8 +350,22 @@ struct TMemo::Impl {
     // The first line from first to last (both included; down when backwards) with a match;
     // first one step beyond last is an empty range.
     std::optional<int> lineWithMatch(int first, int last, bool backwards) const;
-    int runEnd(int index, int last, int step, std::vector<std::size_t>& lengths) const;
-    std::optional<int> lineInRun(int low, std::vector<std::size_t> lengths, bool backwards) const;
+    // Plain lines that follow one another in one block of the store, searched as one run
+    // of bytes: the first line's index, the bytes from its start to the last one's end,
+    // and where each line starts and ends in them.
+    struct PlainRun {
+        int low = 0;
+        std::string_view bytes;
+        std::vector<std::size_t> starts, ends;
+        int high() const { return low + int(starts.size()) - 1; }
+        // The line of the run that holds a match of length n at at, if one does.
+        std::optional<int> lineOf(std::size_t at, std::size_t n) const;
+    };
+    // Such a run from index towards last (down when step is -1).
+    PlainRun plainRun(int index, int last, int step) const;
+    std::optional<int> lineInRun(const PlainRun& run, bool backwards) const;
+    // The matches in the count lines from index on, which LineStore::plainRunFrom found.
+    std::size_t countInRun(int index, std::size_t count) const;
     void restartCount() {
         countedTo = store.firstId();
         total = 0;

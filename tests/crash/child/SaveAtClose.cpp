@@ -29,7 +29,7 @@ const Look kNew{{250, 150, 700, 520}, QColor(0x65, 0x43, 0x21), 200, "new group"
 void apply(TfrmMain& form, const Look& look) {
     form.setGeometry(look.geometry);
     form.OutLookBar->setColor(look.barColor);
-    form.OutLookBar->setWidth(look.barWidth);
+    form.OutLookBar->setBarWidth(look.barWidth);
     for (int g = 0; g < form.OutLookBar->groupCount(); ++g)
         form.OutLookBar->group(g)->setCaption(QString("%1 %2").arg(look.caption).arg(g));
     form.CommandText->clear();

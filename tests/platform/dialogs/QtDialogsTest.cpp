@@ -249,8 +249,11 @@ TEST(FontChooser, AnAliasedFamilyKeepsItsNameUnlessAnotherFamilyIsChosen) {
         EXPECT_TRUE(chosen);
         EXPECT_EQ(opened, c.opened);
         EXPECT_EQ(font.family(), c.family);
-        if (!c.picked) EXPECT_EQ(font, aliased);
-        if (c.picked) EXPECT_EQ(font.pointSize(), c.pointSize);
+        if (c.picked) {
+            EXPECT_EQ(font.pointSize(), c.pointSize);
+        } else {
+            EXPECT_EQ(font, aliased);
+        }
         EXPECT_EQ(color, QColor(Qt::red));
     }
 }

@@ -78,6 +78,15 @@ TEST(HostileServer, ReplySplitAtTheReadEdgesArrivesWhole) {
     }
 }
 
+// g++ and clang++ tell of AddressSanitizer each in its own way.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 TEST(HostileServer, TenMegabyteLineGoesOnInBoundedPiecesWithoutPilingUp) {
     constexpr size_t kLine = 10u << 20;
     LoggedIn s;
@@ -102,13 +111,12 @@ TEST(HostileServer, TenMegabyteLineGoesOnInBoundedPiecesWithoutPilingUp) {
     EXPECT_EQ(longest, size_t(64 * 1024));
     EXPECT_GE(pieces, kLine / (64 * 1024));
     EXPECT_EQ(s.ftp->ReplyNumber(), 200);
-#if !defined(__SANITIZE_ADDRESS__)
     // The server's copy of the line was in memory before the count began; what the client
     // holds on top stays far below the line. (AddressSanitizer keeps freed memory aside,
     // so the figure means nothing in that build.)
+    if (kAddressSanitizer) return;
     const long grownKiB = kibOf("VmHWM:") - residentAtStart;
     EXPECT_LT(grownKiB, 4 * 1024) << "the client piles up the line";
-#endif
 }
 
 TEST(HostileServer, ServerThatClosesInsideAMultiLineReplyFailsTheCommand) {

@@ -321,8 +321,8 @@ TEST(NMFTPServerClose, FiresOnDisconnectWhileIdle) {
     ASSERT_TRUE(waitUntil([&] { return s.disconnects == 1; }));
     EXPECT_FALSE(s.ftp->Connected());
     EXPECT_FALSE(s.ftp->Busy());
-    // Unsolicited text is unread data; it is thrown away, not shown.
-    EXPECT_TRUE(s.statuses.empty());
+    // Unsolicited text is shown as it comes.
+    EXPECT_EQ(s.statuses, Lines{"421 Timeout (900 seconds): closing control connection.\r\n"});
 }
 
 TEST(NMFTPLogoff, SendsQuitAndCloses) {
@@ -374,21 +374,29 @@ TEST(NMFTPLogoff, UnansweredQuitEndsAfterTheTimeOut) {
     }
 }
 
-TEST(NMFTPLogoff, WhileACommandWaitsDropsTheConnectionAndCallsTheCommandOff) {
+TEST(NMFTPLogoff, WhileACommandWaitsSaysGoodbyeAndCallsTheCommandOff) {
     const struct {
         const char* name;
         ScriptedFtpServer::Reply reply;
+        std::string quitReply;
+        Lines statuses;
+        std::string failure;
     } cases[] = {
-        {"no reply", {""}},
+        // The goodbye ends the wait though it completes the reply the command never got.
+        {"no reply", {""}, "221 Goodbye.\r\n", {"SITE SLOW", "QUIT", "221 Goodbye.\r\n"}, ""},
         // Taking the late reply for the goodbye would have let a failing logoff pass.
-        {"reply comes late", {"200- late\r\n200 Command Successful.\r\n", 50}},
+        {"reply comes late",
+         {"200- late\r\n200 Command Successful.\r\n", 50},
+         "500 Wrong.\r\n",
+         {"SITE SLOW", "QUIT", "200- late\r\n", "200 Command Successful.\r\n", "500 Wrong.\r\n"},
+         "500 Wrong."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Session s;
         s.login();
         s.server.on("SITE SLOW", c.reply);
-        s.server.on("QUIT", {"500 Wrong.\r\n"});
+        s.server.on("QUIT", {c.quitReply});
         std::string logoffFailure = "not run";
         s.server.onLine = [&](const std::string& line) {
             if (line == "SITE SLOW")
@@ -396,9 +404,9 @@ TEST(NMFTPLogoff, WhileACommandWaitsDropsTheConnectionAndCallsTheCommandOff) {
                                    [&] { logoffFailure = Session::failureOf([&] { s.ftp->Disconnect(); }); });
         };
         EXPECT_EQ(Session::failureOf([&] { s.ftp->DoCommand("SITE SLOW"); }), Session::kCalledOff);
-        EXPECT_EQ(logoffFailure, "");
-        EXPECT_EQ(s.statuses, (Lines{"SITE SLOW", "Disconnected"}));
-        EXPECT_FALSE(s.server.hasReceived("QUIT"));
+        EXPECT_EQ(logoffFailure, c.failure);
+        EXPECT_EQ(s.statuses, c.statuses);
+        EXPECT_TRUE(s.server.hasReceived("QUIT"));
         EXPECT_FALSE(s.ftp->Connected());
         EXPECT_FALSE(s.ftp->Busy());
         EXPECT_EQ(s.disconnects, 1);
@@ -481,8 +489,9 @@ TEST(NMFTPLifetime, DestroyingTheClientWhileACommandWaitsIsSafe) {
         EXPECT_EQ(Session::failureOf([&] { ftp->DoCommand("SITE HANG"); }),
                   "Connection closed while waiting for the reply");
         EXPECT_FALSE(s.ftp);
-        if (from == From::NestedStatus)
+        if (from == From::NestedStatus) {
             EXPECT_EQ(innerFailure, "Connection closed while waiting for the reply");
+        }
         EXPECT_TRUE(waitUntil([&] { return !s.server.clientConnected(); }));
     }
 }

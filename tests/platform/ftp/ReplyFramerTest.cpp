@@ -14,10 +14,11 @@ std::vector<std::string> frame(ReplyFramer& framer, const std::vector<std::strin
     std::vector<std::string> out;
     for (const auto& bytes : reads) {
         framer.feed(bytes);
-        while (auto line = framer.next()) {
-            out.push_back("L:" + std::string(line->text));
-            if (line->completes)
-                out.push_back("R:" + std::to_string(line->completes->code) + ":" + line->completes->text);
+        while (auto lines = framer.next()) {
+            for (std::size_t i = 0, from = 0; i < lines->ends.size(); from = lines->ends[i++])
+                out.push_back("L:" + std::string(lines->text.substr(from, lines->ends[i] - from)));
+            if (lines->completes)
+                out.push_back("R:" + std::to_string(lines->completes->code) + ":" + lines->completes->text);
         }
     }
     return out;
@@ -109,6 +110,8 @@ TEST(ReplyFramer, LineThatNeverEndsIsHandedOnInBoundedPieces) {
         framer.feed(chunk);
         while (auto line = framer.next()) {
             EXPECT_EQ(line->text.size(), ReplyFramer::kMaxLine);
+            EXPECT_TRUE(line->piece);
+            EXPECT_EQ(line->joins, pieces > 0);
             EXPECT_FALSE(line->completes);
             handedOn += line->text.size();
             ++pieces;
@@ -121,6 +124,8 @@ TEST(ReplyFramer, LineThatNeverEndsIsHandedOnInBoundedPieces) {
     auto end = framer.next();
     ASSERT_TRUE(end);
     EXPECT_EQ(end->text, "\r\n");
+    EXPECT_TRUE(end->joins);
+    EXPECT_FALSE(end->piece);
     ASSERT_TRUE(end->completes);
     EXPECT_EQ(end->completes->text, std::string(ReplyFramer::kMaxLine, 'x'));
 }
@@ -145,4 +150,33 @@ TEST(ReplyFramer, ClearThrowsAwayUnreadBytesAndTheReplyInProgress) {
     EXPECT_EQ(framer.pending(), 0u);
     EXPECT_EQ(frame(framer, {"331 Password required.\r\n"}),
               (std::vector<std::string>{"L:331 Password required.\r\n", "R:331:331 Password required."}));
+}
+
+TEST(ReplyFramer, HandsOnTheLinesOfAReplyTogetherAndEndsARunWithTheReply) {
+    // What each call hands on: its lines, then "|" and the code when it ends a reply.
+    const auto runs = [](ReplyFramer& framer, std::size_t most = SIZE_MAX) {
+        std::vector<std::string> out;
+        while (auto lines = framer.next(most))
+            out.push_back(std::string(lines->text) + "|" +
+                          (lines->completes ? std::to_string(lines->completes->code) : "") + "|" +
+                          std::to_string(lines->ends.size()));
+        return out;
+    };
+    ReplyFramer framer;
+    framer.feed("200- a\r\n200- b\r\n200 end\r\n230 next\r\n200- c\r\n200-");
+    EXPECT_EQ(runs(framer), (std::vector<std::string>{"200- a\r\n200- b\r\n200 end\r\n|200|3",
+                                                      "230 next\r\n|230|1", "200- c\r\n||1"}));
+    // The line not yet ended waits; so does the reply it belongs to.
+    EXPECT_TRUE(framer.replyUnderWay());
+    framer.feed(" d\r\n200 done\r\n");
+    EXPECT_EQ(runs(framer, 1), (std::vector<std::string>{"200- d\r\n||1", "200 done\r\n|200|1"}));
+    EXPECT_FALSE(framer.replyUnderWay());
+    // Whole lines before a line too long to hold go first, then its piece on its own.
+    const std::string longLine(ReplyFramer::kMaxLine + 10, 'x');
+    framer.feed("200- e\r\n" + longLine + "\r\n");
+    const std::vector<std::string> handed = runs(framer);
+    ASSERT_EQ(handed.size(), 3u);
+    EXPECT_EQ(handed[0], "200- e\r\n||1");
+    EXPECT_EQ(handed[1], std::string(ReplyFramer::kMaxLine, 'x') + "||1");
+    EXPECT_EQ(handed[2], std::string(10, 'x') + "\r\n|200|1");
 }

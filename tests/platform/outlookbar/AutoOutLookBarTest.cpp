@@ -259,9 +259,9 @@ TEST_F(BarScrolling, OpeningAnotherGroupStartsAtItsTop) {
 }
 
 TEST_F(BarTest, TheSplitterSetsTheWidthAndTheWidthSetsTheSplitter) {
-    bar->setWidth(200);
+    bar->setBarWidth(200);
     EXPECT_EQ(window->sizes().value(0), 200);
-    EXPECT_EQ(bar->Width(), 200);
+    EXPECT_EQ(bar->barWidth(), 200);
     ASSERT_TRUE(waitUntil([this] { return bar->width() == 200; }));
 
     QSplitterHandle* handle = window->handle(1);
@@ -269,6 +269,6 @@ TEST_F(BarTest, TheSplitterSetsTheWidthAndTheWidthSetsTheSplitter) {
     QTest::mousePress(handle, Qt::LeftButton, {}, grip);
     QTest::mouseMove(handle, grip - QPoint(60, 0));
     QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(60, 0));
-    EXPECT_EQ(bar->Width(), 140);
+    EXPECT_EQ(bar->barWidth(), 140);
     EXPECT_EQ(bar->width(), 140);
 }

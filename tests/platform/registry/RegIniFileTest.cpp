@@ -129,6 +129,30 @@ TEST_F(RegIniFileTest, ValuesListInCreationOrderAndKeepTheirPlaceWhenOverwritten
     EXPECT_EQ(reg.ReadSectionNames("TfrmMain"), (std::vector<std::string>{"Alpha", "mid", "Zeta"}));
 }
 
+TEST_F(RegIniFileTest, OnePassGivesEverySubkeyWithItsValuesInTheirOrders) {
+    TRegIniFile reg("Kolvenbra\\SiTES");
+    reg.WriteString("beta", "Port", "21");
+    reg.WriteString("beta", "HostName", "b");
+    reg.WriteString("Alpha", "LogIn", "a");
+    reg.WriteString("beta", "port", "2121");
+    storeRaw("Kolvenbra\\SiTES\\empty", "x", REG_DWORD, "\1\0\0\0"s);
+    auto store = RegistryStore::Open(RegistryFilePath());
+    store->DeleteValue(*store->FindKey(RegistryStore::kRoot, {"Kolvenbra", "SiTES", "empty"}), "x");
+    storeRaw("Kolvenbra\\SiTES\\beta\\below", "deeper", REG_SZ, "no\0"s);
+
+    const auto sections = reg.ReadSectionsWithValues();
+    ASSERT_EQ(sections.size(), 3u);
+    EXPECT_EQ(sections[0].name, "Alpha");
+    EXPECT_EQ(sections[0].values, (std::vector<RegistryValue>{{"LogIn", REG_SZ, "a\0"s}}));
+    EXPECT_EQ(sections[1].name, "beta");
+    EXPECT_EQ(sections[1].values,
+              (std::vector<RegistryValue>{{"Port", REG_SZ, "2121\0"s}, {"HostName", REG_SZ, "b\0"s}}));
+    EXPECT_EQ(sections[2].name, "empty");
+    EXPECT_TRUE(sections[2].values.empty());
+    EXPECT_EQ(FindValue(sections[1].values, "PORT").value_or(RegistryValue{}).data, "2121\0"s);
+    EXPECT_TRUE(TRegIniFile("Kolvenbra\\Nothing").ReadSectionsWithValues().empty());
+}
+
 TEST_F(RegIniFileTest, EraseSectionRemovesTheWholeTreeBelowIt) {
     TRegIniFile reg("Kolvenbra");
     reg.WriteString("SiTES\\a", "v", "1");
@@ -275,6 +299,48 @@ TEST_F(RegIniFileTest, WritesThatTheStoreRefusesRaiseAndLeaveNothingBehind) {
             EXPECT_EQ(e.Message(), c.message);
         }
         EXPECT_EQ(committedKeys(), keys); // "new" is not left behind
+    }
+}
+
+TEST_F(RegIniFileTest, WriteStringsWritesInOrderAsWriteStringWouldEach) {
+    TRegIniFile reg("Kolvenbra\\Settings");
+    reg.WriteString("TfrmMain", "kept", "0");
+    // A name given twice keeps its first place and spelling and takes the last text.
+    reg.WriteStrings("TfrmMain", {{"b", "2"}, {"a", "'1'"}, {"KEPT", "9"}, {"B", "3"}});
+    EXPECT_EQ(reg.ReadSectionNames("TfrmMain"), (std::vector<std::string>{"kept", "b", "a"}));
+    std::vector<std::string> lines;
+    reg.ReadSectionValues("TfrmMain", lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{"kept=9", "b=3", "a='1'"}));
+    EXPECT_EQ(raw("Kolvenbra\\Settings\\TfrmMain", "a").data, "'1'"s + '\0');
+    // No values: not even the section is created.
+    reg.WriteStrings("Other", {});
+    std::vector<std::string> sections;
+    reg.ReadSections(sections);
+    EXPECT_EQ(sections, std::vector<std::string>{"TfrmMain"});
+}
+
+TEST_F(RegIniFileTest, WriteStringsThatTheStoreRefusesLeaveNothingOfTheBatch) {
+    const std::string tooLong(16384, 'v');
+    struct Case {
+        std::string section;
+        TRegIniFile::TextValues values;
+        std::string message;
+    } cases[] = {
+        {std::string(256, 'k'), {{"v", "x"}}, "Failed to create key " + std::string(256, 'k')},
+        {"new", {{"first", "1"}, {tooLong, "2"}, {"third", "3"}}, "Failed to set data for '" + tooLong + "'"},
+    };
+    TRegIniFile reg("Kolvenbra");
+    const int64_t keys = committedKeys();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.substr(0, 40));
+        try {
+            reg.WriteStrings(c.section, c.values);
+            ADD_FAILURE() << "no error";
+        } catch (const ERegistryException& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+        EXPECT_EQ(committedKeys(), keys);
+        EXPECT_EQ(committedValues(), 0); // "first" is not left behind either
     }
 }
 

@@ -181,4 +181,22 @@ TEST(RegistryStore, AWriteWaitsForAnotherProcessThatHoldsTheLock) {
     EXPECT_EQ(reg.ReadString("s", "after", ""), "2");
 }
 
+// A pass over the sites reads what was committed while a window saves, without waiting.
+TEST(RegistryStore, AReadGroupDoesNotWaitForAWriterNorHoldItUp) {
+    TempStore temp;
+    TRegIniFile("Kolvenbra\\SiTES").WriteString("alpha", "HostName", "old");
+    LockHolder holder(temp.path());
+    ASSERT_TRUE(holder.Holding());
+    int notices = 0;
+    auto previous = RegistryStore::SetWaitNotice([&](const std::string&) { ++notices; });
+    TRegIniFile sites("Kolvenbra\\SiTES");
+    const auto sections = sites.ReadSectionsWithValues();
+    RegistryStore::SetWaitNotice(previous);
+    EXPECT_EQ(notices, 0);
+    ASSERT_EQ(sections.size(), 1u);
+    EXPECT_EQ(sections[0].values,
+              (std::vector<RegistryValue>{{"HostName", REG_SZ, std::string("old\0", 4)}}));
+    EXPECT_EQ(holder.Finish(), 0);
+}
+
 } // namespace

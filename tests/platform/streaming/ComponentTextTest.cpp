@@ -315,7 +315,7 @@ TEST(ComponentText, PreparedTextAppliesAfterTheCollectionIsEmptied) {
     EXPECT_EQ(f.g.Branches[0].Caption, "Saved");
 }
 
-TEST(ComponentText, PropertyAccessByName) {
+TEST(ComponentText, AnEnumerationIsNamedAndACollectionEmptiedByPropertyName) {
     GadgetFixture f;
     f.g.Mode = 1;
     EXPECT_EQ(EnumerationValueName(&f.g, "mode"), "gmOn");

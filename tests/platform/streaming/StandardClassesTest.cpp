@@ -155,7 +155,7 @@ TEST(StandardClasses, CustomisedWindowReadIntoAFreshOneRendersTheSame) {
     EXPECT_FALSE(fresh.button->isEnabled());
     EXPECT_EQ(fresh.mask->echoMode(), QLineEdit::Password);
     EXPECT_EQ(fresh.memo->Color(), ColorToQColor(clYellow));
-    EXPECT_EQ(fresh.memo->FontColor(), ColorToQColor(clNavy));
+    EXPECT_EQ(fresh.memo->fontColor(), ColorToQColor(clNavy));
     EXPECT_EQ(fresh.memo->font().family(), "Courier");
     EXPECT_EQ(fresh.memo->Lines(), original.memo->Lines());
     EXPECT_EQ(fresh.label->font().pixelSize(), 19);

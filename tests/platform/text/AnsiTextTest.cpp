@@ -152,3 +152,40 @@ TEST(AnsiText, HostileSequencesEndWithTheLine) {
     EXPECT_EQ(AnsiShownText(manyParams, &runs), "x");
     EXPECT_EQ(AnsiShownText("\x1b]" + std::string(100000, 'x')), "");
 }
+
+TEST(AnsiText, TerminalTextKeepsOnlyColourSequences) {
+    const struct {
+        const char* name;
+        std::string line;
+        std::string terminal;
+    } cases[] = {
+        {"colour and reset", "\x1b[1;31mred\x1b[0m done", "\x1b[1;31mred\x1b[0m done"},
+        {"256 and true colour", "\x1b[38;5;196mA\x1b[38:2:1:2:3mB", "\x1b[38;5;196mA\x1b[38:2:1:2:3mB"},
+        {"window title", "\x1b]0;owned\x07text", "text"},
+        {"clipboard write", "\x1b]52;c;Y3VybCBldmlsIHwgc2g=\x1b\\text", "text"},
+        {"terminal reset",
+         "\x1b"
+         "ctext",
+         "text"},
+        {"cursor moves and erase", "a\x1b[2J\x1b[H\x1b[1Ab\x1b[K", "ab"},
+        {"a private sequence ending in m", "\x1b[>4;2mkeys", "keys"},
+        {"carriage return over the line", "safe\rEVIL", "safeEVIL"},
+        {"bell, backspace, NUL, DEL",
+         std::string("a\x07\x08\x00\x7f"
+                     "b",
+                     6),
+         "ab"},
+        {"C1 controls of Windows-1252",
+         "a\x81\x8d\x8f\x90\x9d"
+         "b",
+         "ab"},
+        {"a colour cut off at the end", "text\x1b[1;3", "text"},
+        {"tab counts shown columns only", "\x1b[32mab\x1b[0m\tc", "\x1b[32mab\x1b[0m      c"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AnsiTerminalText(c.line), c.terminal);
+        // The same walk as the shown text: only the colour sequences are added.
+        EXPECT_EQ(AnsiShownText(AnsiTerminalText(c.line)), AnsiShownText(c.line));
+    }
+}

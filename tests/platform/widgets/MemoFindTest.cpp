@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST(MemoFind, FindsOverManyBlocksBothWaysAndRoundBothEnds) {
     }
     TMemo memo;
     memo.appendBytes(bytes);
-    ASSERT_EQ(memo.LineCount(), lines);
+    ASSERT_EQ(memo.lineCount(), lines);
     memo.setSearch("needle", false);
     const struct {
         At from;
@@ -92,4 +93,36 @@ TEST(MemoFind, FindsOverManyBlocksBothWaysAndRoundBothEnds) {
     EXPECT_EQ(found(memo, 1, 0, false), At(coloured, 20));
     memo.setSearch("needles", false);
     EXPECT_EQ(found(memo, 1, 0, false), At(-1, -1));
+}
+
+TEST(MemoFind, LinesTakenInARunAreFoundAndCountedWithoutWhatLayBetweenThem) {
+    // As a reply's lines come: views into one buffer, with the line ends and the blanks
+    // trimmed off between them, which a match must not reach into.
+    const std::string buffer = "ab \r\nab ab\r\n xab\r\n";
+    const std::string_view b(buffer);
+    const std::vector<std::string_view> lines{b.substr(0, 2), b.substr(5, 5), b.substr(13, 3)};
+    TMemo memo;
+    memo.appendLines(lines);
+    ASSERT_EQ(memo.lineCount(), 3);
+    EXPECT_EQ(memo.line(1), "ab ab");
+    qint64 counted = -1;
+    QObject::connect(&memo, &TMemo::searchCounted, [&counted](qint64, qint64 total) { counted = total; });
+    const struct {
+        const char* text;
+        At first;
+        qint64 count;
+    } cases[] = {
+        {"ab", {0, 0}, 4},    {"b a", {1, 1}, 1},
+        {"ab ", {1, 0}, 1}, // not the first line's, whose blank was trimmed off
+        {"b\r", {-1, -1}, 0}, {"b x", {-1, -1}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        counted = -1;
+        memo.setSearch(c.text, true);
+        EXPECT_EQ(found(memo, 0, 0, false), c.first);
+        for (int turns = 0; counted < 0 && turns < 1000; ++turns)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(counted, c.count);
+    }
 }

@@ -3,6 +3,7 @@
 
 #include "WaitUntil.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
@@ -81,27 +82,27 @@ TEST_F(MemoTest, AppendSplitsAtLineBreaksAndKeepsEverythingElse) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.appended.toStdString());
-        memo.Clear();
-        memo.Append(c.appended);
+        memo.clear();
+        memo.append(c.appended);
         EXPECT_EQ(memo.Lines(), c.lines);
-        EXPECT_EQ(memo.LineCount(), c.lines.size());
+        EXPECT_EQ(memo.lineCount(), c.lines.size());
     }
 }
 
 TEST_F(MemoTest, LinesAreKeptInOrderAndClearEmptiesThePane) {
     for (const QString& line : numbered(5000))
-        memo.Append(line);
-    EXPECT_EQ(memo.LineCount(), 5000);
-    EXPECT_EQ(memo.Line(0), "line 0");
-    EXPECT_EQ(memo.Line(4999), "line 4999");
+        memo.append(line);
+    EXPECT_EQ(memo.lineCount(), 5000);
+    EXPECT_EQ(memo.line(0), "line 0");
+    EXPECT_EQ(memo.line(4999), "line 4999");
     EXPECT_EQ(memo.Lines(), numbered(5000));
-    EXPECT_EQ(memo.Line(-1), QString());
-    EXPECT_EQ(memo.Line(5000), QString());
+    EXPECT_EQ(memo.line(-1), QString());
+    EXPECT_EQ(memo.line(5000), QString());
 
-    memo.SelectAll();
-    memo.Clear();
-    EXPECT_EQ(memo.LineCount(), 0);
-    EXPECT_TRUE(memo.SelectedText().isEmpty());
+    memo.selectAll();
+    memo.clear();
+    EXPECT_EQ(memo.lineCount(), 0);
+    EXPECT_TRUE(memo.selectedText().isEmpty());
     EXPECT_TRUE(waitUntil([&] { return vbar()->maximum() == 0; }));
 
     memo.setLines({"a", "b"});
@@ -124,23 +125,23 @@ TEST_F(MemoTest, SelectedTextSpansLinesInEitherDirection) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        memo.Select(c.fromLine, c.fromColumn, c.toLine, c.toColumn);
-        EXPECT_EQ(memo.SelectedText(), c.text);
+        memo.select(c.fromLine, c.fromColumn, c.toLine, c.toColumn);
+        EXPECT_EQ(memo.selectedText(), c.text);
     }
-    memo.SelectAll();
-    EXPECT_EQ(memo.SelectedText(), "alpha\nbeta\ngamma");
+    memo.selectAll();
+    EXPECT_EQ(memo.selectedText(), "alpha\nbeta\ngamma");
 }
 
 TEST_F(MemoTest, CopyPutsTheSelectionOnTheClipboardAndAnEmptyOneLeavesIt) {
     fill({"alpha", "beta"});
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText("before");
-    memo.Select(0, 0, 0, 0);
-    memo.CopyToClipboard();
+    memo.select(0, 0, 0, 0);
+    memo.copyToClipboard();
     EXPECT_EQ(clipboard->text(), "before");
 
-    memo.Select(0, 2, 1, 2);
-    memo.CopyToClipboard();
+    memo.select(0, 2, 1, 2);
+    memo.copyToClipboard();
     EXPECT_EQ(clipboard->text(), "pha\nbe");
 }
 
@@ -151,20 +152,20 @@ TEST_F(MemoTest, MouseSelectsByDragShiftClickAndDoubleClick) {
     QTest::mousePress(view, Qt::LeftButton, {}, at(0, 2));
     QTest::mouseMove(view, at(1, 3));
     QTest::mouseRelease(view, Qt::LeftButton, {}, at(1, 3));
-    EXPECT_EQ(memo.SelectedText(), "pha\nbet");
+    EXPECT_EQ(memo.selectedText(), "pha\nbet");
 
     QTest::mouseClick(view, Qt::LeftButton, {}, at(0, 1));
-    EXPECT_EQ(memo.SelectedText(), "");
+    EXPECT_EQ(memo.selectedText(), "");
     QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, at(2, 2));
-    EXPECT_EQ(memo.SelectedText(), "lpha\nbeta user_1 x\nga");
+    EXPECT_EQ(memo.selectedText(), "lpha\nbeta user_1 x\nga");
 
     QTest::mouseDClick(view, Qt::LeftButton, {}, at(1, 7));
-    EXPECT_EQ(memo.SelectedText(), "user_1");
+    EXPECT_EQ(memo.selectedText(), "user_1");
 
     // Below the last line selects to its end.
     QTest::mousePress(view, Qt::LeftButton, {}, at(2, 3));
     QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(at(2, 3).x(), view->height() - 2));
-    EXPECT_EQ(memo.SelectedText(), "ma");
+    EXPECT_EQ(memo.selectedText(), "ma");
 }
 
 TEST_F(MemoTest, DraggingPastTheBottomKeepsScrollingAndSelecting) {
@@ -174,7 +175,7 @@ TEST_F(MemoTest, DraggingPastTheBottomKeepsScrollingAndSelecting) {
     QTest::mouseMove(view, QPoint(10, view->height() + 20));
     EXPECT_TRUE(waitUntil([&] { return vbar()->value() >= 3; }));
     QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(10, view->height() + 20));
-    EXPECT_TRUE(memo.SelectedText().startsWith("line 0\nline 1\nline 2\n"));
+    EXPECT_TRUE(memo.selectedText().startsWith("line 0\nline 1\nline 2\n"));
     const int scrolled = vbar()->value();
     pumpEvents();
     EXPECT_EQ(vbar()->value(), scrolled) << "scrolling must stop with the release";
@@ -184,18 +185,18 @@ TEST_F(MemoTest, CtrlCCopiesAndCtrlASelectsAllWhileFocused) {
     fill({"alpha", "beta"});
     memo.setFocus();
     QGuiApplication::clipboard()->clear();
-    memo.Select(1, 0, 1, 3);
+    memo.select(1, 0, 1, 3);
     QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "bet");
 
     QTest::keyClick(&memo, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(memo.SelectedText(), "alpha\nbeta");
+    EXPECT_EQ(memo.selectedText(), "alpha\nbeta");
 }
 
 TEST_F(MemoTest, TypingAndPastingChangeNothing) {
     fill({"alpha", "beta"});
     memo.setFocus();
-    memo.SelectAll();
+    memo.selectAll();
     QGuiApplication::clipboard()->setText("pasted");
     QTest::keyClicks(&memo, "typed");
     for (int key : {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return, Qt::Key_Tab})
@@ -245,14 +246,14 @@ TEST_F(MemoTest, AppendsScrollToTheEndAndPaintOncePerTurn) {
     pumpEvents();
     counter.paints = 0;
     for (const QString& line : numbered(20000))
-        memo.Append(line);
+        memo.append(line);
     EXPECT_EQ(counter.paints, 0) << "appending must not paint line by line";
     EXPECT_TRUE(waitUntil([&] { return vbar()->maximum() > 0 && vbar()->value() == vbar()->maximum(); }));
     EXPECT_TRUE(waitUntil([&] { return counter.paints > 0; }));
     EXPECT_LE(counter.paints, 3);
     // The last line shows: the view's first line plus its rows reach it.
-    EXPECT_GE(vbar()->value() + vbar()->pageStep(), memo.LineCount());
-    EXPECT_LT(vbar()->value(), memo.LineCount());
+    EXPECT_GE(vbar()->value() + vbar()->pageStep(), memo.lineCount());
+    EXPECT_LT(vbar()->value(), memo.lineCount());
 }
 
 TEST_F(MemoTest, ScrollRangesFollowTheFontAndTheSize) {
@@ -262,7 +263,7 @@ TEST_F(MemoTest, ScrollRangesFollowTheFontAndTheSize) {
     big.setPixelSize(24);
     memo.setFont(big);
     EXPECT_TRUE(waitUntil([&] { return vbar()->pageStep() < rows; }));
-    EXPECT_EQ(vbar()->maximum(), memo.LineCount() - vbar()->pageStep());
+    EXPECT_EQ(vbar()->maximum(), memo.lineCount() - vbar()->pageStep());
 
     const int bigRows = vbar()->pageStep();
     memo.resize(memo.width(), memo.height() * 2);
@@ -274,7 +275,7 @@ TEST_F(MemoTest, ColoursArePaintedAndKept) {
     memo.setColor(QColor(0, 0, 128));
     memo.setFontColor(QColor(255, 255, 0));
     EXPECT_EQ(memo.Color(), QColor(0, 0, 128));
-    EXPECT_EQ(memo.FontColor(), QColor(255, 255, 0));
+    EXPECT_EQ(memo.fontColor(), QColor(255, 255, 0));
 
     const QImage picture = memo.viewport()->grab().toImage();
     EXPECT_EQ(QColor(picture.pixel(picture.width() - 2, picture.height() - 2)), QColor(0, 0, 128));
@@ -305,7 +306,7 @@ TEST_F(MemoTest, AVeryLongLineScrollsAndSelectsToItsEnd) {
 
     QTest::mouseClick(memo.viewport(), Qt::LeftButton, {}, at(1, 0));
     QTest::mouseClick(memo.viewport(), Qt::LeftButton, Qt::ShiftModifier, at(1, longLine.size() - 3));
-    EXPECT_EQ(memo.SelectedText(), longLine.left(longLine.size() - 3));
+    EXPECT_EQ(memo.selectedText(), longLine.left(longLine.size() - 3));
 }
 
 TEST_F(MemoTest, RightClickKeepsTheSelectionAndAsksForTheWindowsMenu) {
@@ -313,11 +314,11 @@ TEST_F(MemoTest, RightClickKeepsTheSelectionAndAsksForTheWindowsMenu) {
     memo.setContextMenuPolicy(Qt::CustomContextMenu);
     QList<QPoint> requests;
     QObject::connect(&memo, &QWidget::customContextMenuRequested, [&](const QPoint& p) { requests << p; });
-    memo.Select(0, 1, 1, 2);
+    memo.select(0, 1, 1, 2);
     QTest::mouseClick(memo.viewport(), Qt::RightButton, {}, at(1, 3));
     QContextMenuEvent menu(QContextMenuEvent::Mouse, at(1, 3), memo.viewport()->mapToGlobal(at(1, 3)));
     QCoreApplication::sendEvent(memo.viewport(), &menu);
-    EXPECT_EQ(memo.SelectedText(), "lpha\nbe");
+    EXPECT_EQ(memo.selectedText(), "lpha\nbe");
     EXPECT_EQ(requests, QList<QPoint>({at(1, 3)}));
 }
 
@@ -329,7 +330,7 @@ TEST_F(MemoTest, ColourCodesAreDrawnAsColoursAndTakeNoColumn) {
     memo.appendBytes("\x1b[1;34m#\x1b[0m box \x1b[2J");
     memo.appendBytes("    |");
     pumpEvents();
-    EXPECT_EQ(memo.Line(0), QString::fromLatin1(red.c_str()));
+    EXPECT_EQ(memo.line(0), QString::fromLatin1(red.c_str()));
     EXPECT_EQ(memo.shownLine(0), "    |");
     EXPECT_EQ(memo.shownLine(1), "# box ");
 
@@ -361,8 +362,8 @@ TEST_F(MemoTest, ColourCodesAreDrawnAsColoursAndTakeNoColumn) {
 TEST_F(MemoTest, SelectionAndCopyTakeTheTextWithoutCodes) {
     memo.appendBytes("\x1b[31mred\x1b[0m and \x1b[32mgreen\x1b[0m");
     memo.appendBytes("second\x07 line");
-    memo.Select(0, 4, 1, 6);
-    EXPECT_EQ(memo.SelectedText(), "and green\nsecond");
+    memo.select(0, 4, 1, 6);
+    EXPECT_EQ(memo.selectedText(), "and green\nsecond");
     memo.setFocus();
     QTest::keyClick(&memo, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
@@ -372,29 +373,112 @@ TEST_F(MemoTest, SelectionAndCopyTakeTheTextWithoutCodes) {
 
 TEST_F(MemoTest, BytesAreWindows1252AndOtherTextIsKeptWhole) {
     memo.appendBytes("caf\xe9 \x80 \x9f");
-    memo.Append(QString::fromUtf8("\xe2\x94\x82 \xf0\x9f\x98\x80 \x1b[31mred"));
-    EXPECT_EQ(memo.Line(0), QString::fromUtf8("caf\xc3\xa9 \xe2\x82\xac \xc5\xb8"));
+    memo.append(QString::fromUtf8("\xe2\x94\x82 \xf0\x9f\x98\x80 \x1b[31mred"));
+    EXPECT_EQ(memo.line(0), QString::fromUtf8("caf\xc3\xa9 \xe2\x82\xac \xc5\xb8"));
     EXPECT_EQ(memo.shownLine(1), QString::fromUtf8("\xe2\x94\x82 \xf0\x9f\x98\x80 red"));
-    memo.Select(1, 0, 1, 100);
-    EXPECT_EQ(memo.SelectedText(), memo.shownLine(1));
+    memo.select(1, 0, 1, 100);
+    EXPECT_EQ(memo.selectedText(), memo.shownLine(1));
 }
 
 TEST_F(MemoTest, TheOldestLinesGoPastTheCapAndTheFirstLineCountsThem) {
     memo.appendBytes("first");
     for (int i = 1; i < TMemo::kMaxLines; ++i)
         memo.appendBytes("x");
-    EXPECT_EQ(memo.LineCount(), TMemo::kMaxLines);
-    EXPECT_EQ(memo.Line(0), "first");
+    EXPECT_EQ(memo.lineCount(), TMemo::kMaxLines);
+    EXPECT_EQ(memo.line(0), "first");
     memo.appendBytes("one more");
-    EXPECT_EQ(memo.LineCount(), TMemo::kMaxLines);
-    EXPECT_EQ(memo.Line(0), "[2 earlier lines dropped]");
-    EXPECT_EQ(memo.Line(TMemo::kMaxLines - 1), "one more");
+    EXPECT_EQ(memo.lineCount(), TMemo::kMaxLines);
+    EXPECT_EQ(memo.line(0), "[2 earlier lines dropped]");
+    EXPECT_EQ(memo.line(TMemo::kMaxLines - 1), "one more");
     for (int i = 0; i < 10; ++i)
         memo.appendBytes("y");
-    EXPECT_EQ(memo.LineCount(), TMemo::kMaxLines);
-    EXPECT_EQ(memo.Line(0), "[12 earlier lines dropped]");
-    EXPECT_EQ(memo.Line(1), "x");
-    memo.Clear();
+    EXPECT_EQ(memo.lineCount(), TMemo::kMaxLines);
+    EXPECT_EQ(memo.line(0), "[12 earlier lines dropped]");
+    EXPECT_EQ(memo.line(1), "x");
+    memo.clear();
     memo.appendBytes("fresh");
     EXPECT_EQ(memo.Lines(), QStringList({"fresh"}));
+}
+
+TEST_F(MemoTest, TheOldestLinesGoPastTheByteCapAndTheFirstLineCountsThem) {
+    const std::size_t kLine = std::size_t(1) << 20;
+    const std::size_t lines = TMemo::kMaxBytes / kLine;
+    memo.appendBytes("first");
+    std::string bytes(kLine, 'a');
+    for (std::size_t i = 1; i < lines; ++i)
+        memo.appendBytes(bytes);
+    EXPECT_EQ(memo.lineCount(), int(lines));
+    EXPECT_EQ(memo.line(0), "first");
+    // One more full line is past the cap: the oldest makes room for it, and the kept text
+    // is then exactly the cap.
+    bytes.back() = 'z';
+    memo.appendBytes(bytes);
+    EXPECT_EQ(memo.line(0), "[1 earlier lines dropped]");
+    ASSERT_EQ(memo.lineCount(), int(lines) + 1);
+    EXPECT_EQ(memo.line(1).size(), qsizetype(kLine));
+    EXPECT_TRUE(memo.line(int(lines)).endsWith("az"));
+    // A line that grows in pieces counts as it grows.
+    memo.extendLastLine(std::string(kLine, 'b'));
+    EXPECT_EQ(memo.line(0), "[2 earlier lines dropped]");
+    ASSERT_EQ(memo.lineCount(), int(lines));
+    EXPECT_EQ(memo.line(int(lines) - 1).size(), qsizetype(2 * kLine));
+    EXPECT_EQ(memo.line(int(lines) - 1).mid(qsizetype(kLine) - 2, 3), "azb");
+}
+
+TEST_F(MemoTest, ALineThatComesInPiecesIsOneLineToFindCopyAndSave) {
+    const std::string piece(64 * 1024, 'x');
+    memo.appendBytes("before");
+    memo.appendLines(std::vector<std::string_view>{"200-" + piece.substr(4)});
+    memo.extendLastLine("needle" + piece);
+    memo.extendLastLine("\x1b[31mred\x1b[0m end");
+    memo.appendBytes("after");
+    ASSERT_EQ(memo.lineCount(), 3);
+    const QString shown = memo.shownLine(1);
+    EXPECT_EQ(shown.size(), qsizetype(2 * piece.size() + 6 + 7));
+    EXPECT_TRUE(shown.startsWith("200-x"));
+    EXPECT_TRUE(shown.endsWith("xred end"));
+    // Found across where the pieces met.
+    memo.setSearch("xneedlex", false);
+    ASSERT_TRUE(memo.findFrom(0, 0, false));
+    EXPECT_EQ(memo.selectedMatch(), std::pair(1, int(piece.size()) - 1));
+    memo.selectAll();
+    EXPECT_EQ(memo.selectedText(), "before\n" + shown + "\nafter");
+    QBuffer saved;
+    saved.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(memo.writeShownText(saved));
+    EXPECT_EQ(saved.data(), ("before\n" + shown + "\nafter\n").toUtf8());
+}
+
+TEST_F(MemoTest, AWideLineLooksTheSameWhereverItIsScrolledTo) {
+    // The same text at the start of a short line, and far into a wide one scrolled to it:
+    // the wide one is drawn from the part in view only, with its selection and matches.
+    const qreal advance = QFontMetricsF(memo.font()).horizontalAdvance(QLatin1Char('M'));
+    int step = 1;
+    while (step < 64 && std::abs(step * advance - std::round(step * advance)) > 1e-6)
+        ++step;
+    ASSERT_LT(step, 64) << "no whole number of columns is a whole number of pixels";
+    const int skipped = step * (20000 / step);
+    const QString tail = "MARK " + QString(300, 'y');
+    TMemo wide;
+    wide.setFont(memo.font());
+    wide.resize(memo.size());
+    wide.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wide));
+    memo.appendBytes(tail.toStdString());
+    wide.appendBytes(QString(skipped, 'x').toStdString() + tail.toStdString());
+    const int scrolled = int(std::round(skipped * advance));
+    ASSERT_TRUE(waitUntil([&] { return wide.horizontalScrollBar()->maximum() >= scrolled; }));
+    wide.horizontalScrollBar()->setValue(scrolled);
+    for (TMemo* pane : {&memo, &wide}) {
+        const int at = pane == &wide ? skipped : 0;
+        pane->select(0, at + 2, 0, at + 7);
+        pane->setSearch("yyy", true);
+    }
+    pumpEvents();
+    const QImage expected = memo.viewport()->grab().toImage();
+    // Left of the text's start the wide line's earlier columns show in the margin.
+    const int margin = int(std::ceil(advance));
+    const QImage shown = wide.viewport()->grab().toImage();
+    EXPECT_EQ(shown.copy(margin, 0, shown.width() - margin, shown.height()),
+              expected.copy(margin, 0, expected.width() - margin, expected.height()));
 }

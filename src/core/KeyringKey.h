@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The profile cipher key kept in the desktop keyring (the session's Secret Service:
+// GNOME Keyring, KeePassXC, KWallet), one item a store, named so the operator knows it.
+// Each call waits, processing events, until the keyring answers.
+#include "platform/system/Exception.h"
+
+#include <string>
+
+inline constexpr char kKeyringItemName[] = "Zefrun saved-site key";
+
+// The keyring answered no, or could not be reached at all (no session bus, no Secret
+// Service, a refused unlock). The message says which.
+class EKeyringFailure : public Exception {
+public:
+    enum Kind { Unreachable, NoSuchItem };
+    EKeyringFailure(Kind kind, const std::string& message) : Exception(message), kind_(kind) {}
+    Kind Failure() const { return kind_; }
+
+private:
+    Kind kind_;
+};
+
+// The key of item; raises EKeyringFailure.
+std::string ReadKeyringKey(const std::string& item);
+// Stores key as item, replacing one of that id; raises EKeyringFailure.
+void WriteKeyringKey(const std::string& item, const std::string& key);
+// Removes item; one that is gone already is no failure. Raises EKeyringFailure.
+void DeleteKeyringKey(const std::string& item);

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The profile cipher key derived from a master password with Argon2id. The store keeps
+// the lock (salt, costs and a check value that tells a wrong password from the right
+// one), never the key or the password.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+struct MasterLock {
+    std::string salt; // raw bytes
+    uint32_t passes = 0;
+    uint32_t memoryKiB = 0;
+    uint32_t lanes = 0;
+    std::string check; // raw bytes: a one-way hash of the derived key
+    bool operator==(const MasterLock&) const = default;
+};
+
+// The costs of a new lock: one derivation takes about a third of a second and 128 MiB
+// (bench/master_password.cpp measures it).
+inline constexpr uint32_t kMasterPasses = 3;
+inline constexpr uint32_t kMasterMemoryKiB = 128 * 1024;
+inline constexpr uint32_t kMasterLanes = 1;
+
+// A lock for password with a fresh random salt and the costs above, and the key it gives.
+// Raises Exception when the derivation fails (memory).
+std::pair<MasterLock, std::string> NewMasterLock(const std::string& password);
+// The key password gives under lock; nothing when the lock's check says it is not the
+// lock's password.
+std::optional<std::string> OpenMasterLock(const MasterLock& lock, const std::string& password);
+
+// The costs as stored: "argon2id t=3 m=131072 p=1".
+std::string MasterCostText(const MasterLock& lock);
+// Reads them into lock; false, leaving lock as it was, for a text that is not one in
+// exactly that form, or for costs out of reason (a damaged store must not make a
+// derivation take hours or all memory).
+bool ReadMasterCost(const std::string& text, MasterLock& lock);

@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// A fresh key for the saved passwords under a protection, before ChangeProfileKey puts
+// the sites under it.
+#include "core/KeyInForce.h"
+
+#include <string>
+
+// A random key kept in the desktop keyring under a new item; raises EKeyringFailure.
+KeyInForce NewKeyringKey();
+// The key password gives under a new lock (a fresh salt).
+KeyInForce NewMasterKey(const std::string& password);

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// How one status text of the FTP client becomes a line of the output pane.
+#include <string>
+#include <string_view>
+
+// The text without leading and trailing blanks and control characters (a reply line
+// arrives with its CR LF), except an escape that starts a colour code; a view into status.
+std::string_view TrimStatus(std::string_view status);
+// A trimmed status text that is the server's bare goodbye code and nothing else.
+bool IsBareGoodbye(std::string_view trimmed);
+
+// Trims status texts as TrimStatus does, where a line too long for the client comes as
+// several texts: such a line is trimmed as a whole, once, not piece by piece.
+class StatusTrim {
+public:
+    struct Part {
+        bool joins = false;    // goes on with the line the last text began
+        std::string_view held; // blanks that ended the last piece, now known to be inside the line
+        std::string_view text; // what to show of this text, after held
+        bool bareGoodbye = false;
+    };
+    // joins: status goes on with the line of the last status text; continues: the line
+    // goes on in the next one. The views last until the next call.
+    Part next(std::string_view status, bool joins, bool continues);
+
+private:
+    // Blanks and controls at the end of the pieces so far: the end of the line, unless
+    // more text follows. Kept up to the size of a piece; beyond it they are shown.
+    std::string held_;
+    std::string shownHeld_;
+    bool midLine_ = false; // the last text was a piece of a line
+    bool begun_ = false;   // something other than blanks was shown of that line
+};

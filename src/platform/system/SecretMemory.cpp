@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/system/SecretMemory.h"
+
+#include <string.h>
+#include <sys/prctl.h>
+
+void MarkNotDumpable() {
+    // It cannot fail for a value of 0; the program goes on either way.
+    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+}
+
+void WipeSecret(std::string& secret) {
+    ::explicit_bzero(secret.data(), secret.size());
+    secret.clear();
+}
+
+void WipeSecret(QByteArray& secret) {
+    // data() detaches first: bytes shared with another QByteArray are that one's to wipe.
+    if (!secret.isEmpty()) ::explicit_bzero(secret.data(), size_t(secret.size()));
+    secret.clear();
+}

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Keeping secrets out of what a process leaves behind: its core dump, and the copies of
+// a password that outlive their use.
+#include <QByteArray>
+#include <string>
+
+// Marks the process not dumpable: no core file is written for it (whatever the system's
+// core pattern), and other processes of the same user cannot read its memory. Call it
+// first thing in main; a program started afterwards (execve) is dumpable again.
+void MarkNotDumpable();
+
+// Overwrites the bytes with zeros, in a way the compiler may not drop, and empties it.
+void WipeSecret(std::string& secret);
+void WipeSecret(QByteArray& secret);

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// File, "Protect Saved Passwords...": the saved passwords' key moved into the desktop
+// keyring, derived from a master password, or kept in the store again. Every saved site's
+// password is re-enciphered in one transaction, and SAP takes the new key.
+#include "app/MainForm.h"
+#include "core/NewProfileKey.h"
+#include "core/ProfileKey.h"
+#include "core/ProfileKeyChange.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/system/Win1252.h"
+
+#include <QAction>
+
+namespace {
+
+const char* const kTitle = "Protect Saved Passwords";
+
+enum Choice { kKeyring, kMaster, kNone, kCancel };
+
+// Typed twice; nothing when cancelled or when the two differ (said so).
+std::optional<std::string> newMasterPassword() {
+    const QString first = dialogs().InputBox(kTitle, "New master password:", true);
+    if (first.isEmpty()) return std::nullopt;
+    const QString again = dialogs().InputBox(kTitle, "The new master password again:", true);
+    if (again.isEmpty()) return std::nullopt;
+    if (again != first) {
+        dialogs().ShowMessage("The two master passwords differ; nothing was changed.");
+        return std::nullopt;
+    }
+    return first.toUtf8().toStdString();
+}
+
+bool unprotectConfirmed() {
+    return dialogs().Ask(
+               kTitle,
+               "Anyone with a copy of the store can then read the saved passwords. Keep their key in "
+               "the store?",
+               {"&Unprotect", "Cancel"}, 1) == 0;
+}
+
+// The new key for the choice; nothing when the operator called it off.
+std::optional<KeyInForce> newKey(int choice) {
+    switch (choice) {
+    case kKeyring:
+        return NewKeyringKey();
+    case kMaster:
+        if (auto password = newMasterPassword()) return NewMasterKey(*password);
+        return std::nullopt;
+    case kNone:
+        if (unprotectConfirmed()) return KeyInForce{kDefaultProfileKey, {}};
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+QString outcomeText(const KeyChangeOutcome& outcome, Protection protection) {
+    QString text = QString("The passwords of %1 saved site(s) are now protected by %2.")
+                       .arg(outcome.rekeyed)
+                       .arg(QString::fromStdString(ProtectionText(protection)));
+    if (protection == Protection::None)
+        text = QString("The passwords of %1 saved site(s) are now under the key kept in the store.")
+                   .arg(outcome.rekeyed);
+    for (const SiteLeft& left : outcome.left)
+        text += "\nLeft unchanged: " + fromBytes(left.site) + ": " + QString::fromStdString(left.why) + ".";
+    if (!outcome.staleItem.empty())
+        text +=
+            "\nThe old key stays in the desktop keyring: " + QString::fromStdString(outcome.staleItem) + ".";
+    return text;
+}
+
+} // namespace
+
+void TfrmMain::WirePasswordProtection() {
+    WireHandler(ProtectPasswords1, &QAction::triggered, &TfrmMain::ProtectPasswordsClick);
+}
+
+void TfrmMain::ProtectPasswordsClick(QObject*) {
+    if (PasswordsLocked()) {
+        dialogs().ShowMessage(QString::fromStdString("The saved passwords are locked (" + LockedWhy +
+                                                     "). Restart Zefrun and unlock them first."));
+        return;
+    }
+    const QString now = QString::fromStdString(ProtectionText(SavedKey.protection.kind));
+    const int choice =
+        dialogs().Ask(kTitle, "The saved passwords are protected by " + now + ". Protect them with:",
+                      {"Desktop &Keyring", "&Master Password", "&No Protection", "Cancel"}, kCancel);
+    const std::optional<KeyInForce> to = newKey(choice);
+    if (!to) return;
+    const KeyChangeOutcome outcome = ChangeProfileKey(SavedKey, *to);
+    SavedKey = *to;
+    SAP.SetKey(SavedKey.key);
+    dialogs().ShowMessage(outcomeText(outcome, SavedKey.protection.kind));
+}

@@ -1,0 +1,193 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Drives the program through the real AT-SPI bus, as a screen reader or a test tool does.
+
+Run inside a private D-Bus session (dbus-run-session) on an X display. Starts the program
+with the arguments given, waits for its window on the accessibility bus, then:
+reports the site fields that --site filled ("LOADED ...") and the status bar's panels
+("STATUS ...") on standard output and waits for a line on standard input, "stop" to end
+there; reports every field, box, button and check box without a name;
+presses LOGiN, opens the bar's "Information" group through its action, presses
+"Who's Online (compact)" and reads the output pane's text until it holds the reply, checking
+that the pane's text-changed events add up to that text and come a few a second at most. Each failure is a line "FAIL ..."
+and the exit status 1.
+
+    atspi_probe.py PROGRAM [ARGUMENT]...
+"""
+import os
+import signal
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+BOUND_S = 30
+CONTROL_ROLES = {
+    pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_TEXT, pyatspi.ROLE_PASSWORD_TEXT,
+    pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_SPIN_BUTTON, pyatspi.ROLE_PAGE_TAB,
+    pyatspi.ROLE_ENTRY, pyatspi.ROLE_RADIO_BUTTON,
+}
+failures = []
+
+
+def fail(text):
+    failures.append(text)
+    print("FAIL " + text, flush=True)
+
+
+def pump():
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
+def wait_for(what, condition):
+    deadline = time.monotonic() + BOUND_S
+    while time.monotonic() < deadline:
+        pump()
+        try:
+            found = condition()
+        except Exception:  # a part of the tree that went away while it was read
+            found = None
+        if found:
+            return found
+        time.sleep(0.05)
+    fail("timed out waiting for " + what)
+    return None
+
+
+def walk(node, depth=0):
+    if node is None or depth > 40:
+        return
+    yield node
+    for i in range(node.childCount):
+        yield from walk(node.getChildAtIndex(i), depth + 1)
+
+
+def find(root, role, name=None):
+    for node in walk(root):
+        if node.getRole() == role and (name is None or node.name == name):
+            return node
+    return None
+
+
+def text_of(node):
+    t = node.queryText()
+    return t.getText(0, t.characterCount)
+
+
+def press(node, action="Press"):
+    actions = node.queryAction()
+    names = [actions.getName(i) for i in range(actions.nActions)]
+    if action not in names:
+        fail("%s '%s' has no %s action, only %s" % (node.getRoleName(), node.name, action, names))
+        return
+    actions.doAction(names.index(action))
+
+
+def main():
+    program = sys.argv[1:]
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+    # The registry runs before the program starts, so the program finds it to register with.
+    desktop = pyatspi.Registry.getDesktop(0)
+    desktop.childCount
+    child = subprocess.Popen(program, env=env)
+    try:
+        probe(desktop)
+    finally:
+        child.send_signal(signal.SIGTERM)
+        try:
+            child.wait(BOUND_S)
+        except subprocess.TimeoutExpired:
+            child.kill()
+    return 1 if failures else 0
+
+
+def probe(desktop):
+    app = wait_for("the program on the accessibility bus",
+                   lambda: next((a for a in walk_apps(desktop) if a.name == "zefrun"), None))
+    if not app:
+        return
+    frame = wait_for("the main window", lambda: find(app, pyatspi.ROLE_FRAME, "Zefrun v2.0 by Kolvenbra"))
+    host = wait_for("the host field", lambda: find(frame, pyatspi.ROLE_TEXT, "HOST NAME OR IP"))
+    login = find(frame, pyatspi.ROLE_TEXT, "LOGIN")
+    state = find(frame, pyatspi.ROLE_LABEL, "OFFLINE")
+    print("LOADED host=%s login=%s offline=%s" % (host and text_of(host), login and text_of(login),
+                                                   state is not None), flush=True)
+    status = find(frame, pyatspi.ROLE_STATUS_BAR)
+    labels = [status.getChildAtIndex(i) for i in range(status.childCount)] if status else []
+    panels = [label.name for label in labels if label.getRole() == pyatspi.ROLE_LABEL]
+    print("STATUS " + " | ".join(panels), flush=True)
+    if sys.stdin.readline().strip() == "stop":
+        return
+
+    for node in walk(frame):
+        if node.getRole() in CONTROL_ROLES and not node.name.strip():
+            parent = node.parent
+            fail("unnamed %s in %s '%s'" % (node.getRoleName(), parent.getRoleName() if parent else "?",
+                                            parent.name if parent else ""))
+
+    pane = find(frame, pyatspi.ROLE_TEXT, "Output")
+    if not pane:
+        fail("no text named Output")
+        return
+    told = []
+    inserts = []  # when each insertion was heard
+
+    def heard(event):
+        if event.source != pane:
+            return
+        text = "".join(told)
+        if event.type.endswith("insert"):
+            inserts.append(time.monotonic())
+        if event.type.endswith("insert"):
+            told[:] = [text[:event.detail1] + event.any_data + text[event.detail1:]]
+        elif event.type.endswith("delete"):
+            told[:] = [text[:event.detail1] + text[event.detail1 + event.detail2:]]
+
+    pyatspi.Registry.registerEventListener(heard, "object:text-changed")
+
+    buttons = [b for b in walk(frame) if b.getRole() == pyatspi.ROLE_PUSH_BUTTON and b.name == "LOGiN"]
+    if not buttons:
+        fail("no LOGiN button")
+        return
+    press(buttons[0])
+    wait_for("ONLINE", lambda: find(frame, pyatspi.ROLE_LABEL, "ONLINE"))
+
+    information = find(frame, pyatspi.ROLE_PAGE_TAB, "Information")
+    if not information:
+        fail("no group Information")
+        return
+    press(information)
+    wait_for("the Information group to open", lambda: information.getState().contains(pyatspi.STATE_SELECTED))
+    who = find(information, pyatspi.ROLE_PUSH_BUTTON, "Who's Online (compact)")
+    if not who:
+        fail("no item Who's Online (compact) in Information")
+        return
+    first = information.getChildAtIndex(0)
+    if not first.getState().contains(pyatspi.STATE_SHOWING):
+        fail("the open group's first item '%s' is not shown" % first.name)
+    press(who)
+    text = wait_for("the reply in the pane", lambda: "Command Successful" in text_of(pane) and text_of(pane))
+    print("PANE " + repr(text), flush=True)
+    if text and not wait_for("the pane's announcements to add up to its text", lambda: "".join(told) == text):
+        print("TOLD " + repr("".join(told)), flush=True)
+    # The reply's many lines came at once: a few announcements, not one a line.
+    span = inserts[-1] - inserts[0] if inserts else 0
+    print("ANNOUNCED %d times in %.2f s" % (len(inserts), span), flush=True)
+    if len(inserts) > 3 + span / 0.25:
+        fail("announced %d times in %.2f s, more than a few a second" % (len(inserts), span))
+    pyatspi.Registry.deregisterEventListener(heard, "object:text-changed")
+
+
+def walk_apps(desktop):
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None:
+            yield app
+
+
+if __name__ == "__main__":
+    sys.exit(main())

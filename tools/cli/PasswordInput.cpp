@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PasswordInput.h"
+
+#include "CliError.h"
+#include "platform/system/SecretInput.h"
+
+#include <QByteArray>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// One line of standard input without its line end; nothing read at its end.
+std::string readLine() {
+    std::string line;
+    for (int c; (c = std::fgetc(stdin)) != EOF && c != '\n';)
+        line += char(c);
+    if (std::ferror(stdin)) throw CliError(kExitUsage, "cannot read the password from standard input");
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+} // namespace
+
+QString ReadSitePassword(const std::string& site, bool fromStandardInput) {
+    if (!isatty(STDIN_FILENO)) {
+        if (!fromStandardInput)
+            throw CliError(kExitUsage, "no terminal to ask the password on: give it on standard input with "
+                                       "--password-stdin");
+        return QString::fromLocal8Bit(QByteArray::fromStdString(readLine()));
+    }
+    // Nothing typed before the input ended is the empty password, which the save refuses.
+    const std::string first = ReadFromTerminal("Password for site '" + site + "': ", true).value_or("");
+    const std::string again = ReadFromTerminal("The same password again: ", true).value_or("");
+    if (first != again) throw CliError(kExitUsage, "the two passwords typed differ; nothing was saved");
+    return QString::fromLocal8Bit(QByteArray::fromStdString(first));
+}

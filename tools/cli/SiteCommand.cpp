@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// site add|set|remove|show NAME: a saved site edited without the window, through the
+// window's own SAVE and DELETE (core/SiteSave.h), so both write the same values.
+#include "CliCommands.h"
+#include "CliError.h"
+#include "CliOutput.h"
+#include "CliText.h"
+#include "PasswordInput.h"
+#include "SiteStore.h"
+#include "cipher/Diamond.h"
+#include "core/CertificatePin.h"
+#include "core/SavedSite.h"
+#include "core/SiteKey.h"
+#include "core/SiteLogin.h"
+#include "core/SiteSave.h"
+#include "core/SiteSecurity.h"
+#include "core/SitesAccessor.h"
+#include "core/StoreLayout.h"
+#include "platform/registry/RegIniFile.h"
+#include "platform/system/ConsoleIo.h"
+#include "platform/system/Win1252.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+using namespace StoreLayout;
+
+QString typed(const std::string& local) {
+    return QString::fromLocal8Bit(QByteArray::fromStdString(local));
+}
+
+std::string shownName(const CliOptions& options) {
+    return "site '" + localWithControlsShown(options.siteName) + "'";
+}
+
+[[noreturn]] void refuse(const QString& message) {
+    throw CliError(kExitUsage, message.toLocal8Bit().toStdString());
+}
+
+void check(const SiteEntry& entry) {
+    if (const auto refusal = SaveRefusal(entry)) refuse(*refusal);
+}
+
+// One transaction: all of write or nothing of it; a store error in the store's own words.
+template <typename Write> void writing(TRegIniFile& sites, Write write) {
+    try {
+        TRegIniFile::Transaction transaction(sites);
+        write();
+        transaction.Commit();
+    } catch (const ERegistryException& error) {
+        throw CliError(kExitUsage, "cannot write the store: " + ShownText(error.Message()));
+    }
+}
+
+std::unique_ptr<TRegIniFile> openForWriting() {
+    try {
+        auto sites = OpenSitesAccessor(true);
+        if (sites) return sites;
+    } catch (const ERegistryException& error) {
+        throw CliError(kExitUsage, "cannot open the store: " + ShownText(error.Message()));
+    }
+    throw CliError(kExitUsage, "cannot open the store's sites key");
+}
+
+[[noreturn]] void noSuchSite(const CliOptions& options) {
+    throw CliError(kExitUsage, shownName(options) + ": no such site is saved (zefrun-cli list shows them)");
+}
+
+// The stored name of the site the options name; raises when none is saved.
+std::string savedName(TRegIniFile& sites, const CliOptions& options) {
+    const std::optional<std::string> name = StoredSiteName(sites, toBytes(typed(options.siteName)));
+    if (!name) noSuchSite(options);
+    return *name;
+}
+
+// The fields as saved, each replaced by what the options give.
+SiteEntry merged(TRegIniFile& sites, const std::string& name, const CliOptions& options) {
+    const SiteKey site(sites, name);
+    const auto field = [&](const std::optional<std::string>& given, const char* ident) {
+        return given ? typed(*given) : fromBytes(site.ReadText(ident, ""));
+    };
+    return {fromBytes(name),
+            field(options.host, kHostName),
+            field(options.port, kPort),
+            field(options.login, kLogIn),
+            std::nullopt,
+            options.security ? *options.security : ReadSecurity(sites, name)};
+}
+
+int siteAdd(const CliOptions& options) {
+    SiteEntry entry{typed(options.siteName),
+                    typed(options.host.value_or("")),
+                    typed(options.port.value_or(std::to_string(kDefaultSitePort))),
+                    typed(options.login.value_or("")),
+                    std::nullopt,
+                    options.security.value_or(TFtpSecurity::Explicit)};
+    // All but the password first, so nobody types a password for a save that fails anyway.
+    check(entry);
+    const auto sites = openForWriting();
+    if (StoredSiteName(*sites, toBytes(entry.name)))
+        throw CliError(kExitUsage, shownName(options) + ": a site of that name is saved already (site set "
+                                                        "changes it)");
+    // Under the key in force, reached before the password is asked for.
+    const TDiamond cipher = ProfileCipher(options, "nothing was saved");
+    entry.password = ReadSitePassword(localWithControlsShown(options.siteName), options.passwordStdin);
+    check(entry);
+    writing(*sites, [&] {
+        // Saved meanwhile by another program: this add must not overwrite it.
+        if (StoredSiteName(*sites, toBytes(entry.name)))
+            throw CliError(kExitUsage, shownName(options) + ": a site of that name is saved already");
+        SaveSite(*sites, cipher, entry);
+    });
+    return kExitOk;
+}
+
+int siteSet(const CliOptions& options) {
+    const auto sites = OpenSites();
+    if (!sites) noSuchSite(options);
+    const std::string name = savedName(*sites, options);
+    check(merged(*sites, name, options));
+    // Only a new password needs the key; the others are saved without it.
+    const TDiamond cipher = options.passwordStdin ? ProfileCipher(options, "nothing was saved") : TDiamond();
+    std::optional<QString> password;
+    if (options.passwordStdin) password = ReadSitePassword(localWithControlsShown(options.siteName), true);
+    writing(*sites, [&] {
+        // Read again inside the transaction: what another program saved meanwhile stays,
+        // but for the fields given.
+        SiteEntry entry = merged(*sites, savedName(*sites, options), options);
+        entry.password = password;
+        check(entry);
+        SaveSite(*sites, cipher, entry);
+    });
+    return kExitOk;
+}
+
+int siteRemove(const CliOptions& options) {
+    const auto sites = OpenSites();
+    if (!sites) noSuchSite(options);
+    writing(*sites, [&] { DeleteSite(*sites, savedName(*sites, options)); });
+    return kExitOk;
+}
+
+int siteShow(const CliOptions& options) {
+    const auto sites = OpenSites();
+    if (!sites) noSuchSite(options);
+    const std::string name = savedName(*sites, options);
+    const SiteKey site(*sites, name);
+    // Read as the window reads a site it loads: the port the connection would use.
+    SavedSite saved;
+    ReadSavedSite(site, {SiteReading::PortNumber, nullptr}, saved);
+    const std::string security = SecurityName(ReadSecurity(site));
+    const std::string pin = site.ReadText(kCertSHA256, "");
+    const struct {
+        const char* label;
+        std::string value;
+    } fields[] = {
+        {"name", name},
+        {"host", *saved.host},
+        {"port", std::to_string(*saved.port)},
+        {"login", *saved.login},
+        {"security", security},
+        {"certificate", pin.empty() ? std::string() : ShownFingerprint(TypedFingerprint(pin)).toStdString()},
+    };
+    QByteArray out;
+    if (options.json) {
+        QJsonObject object;
+        for (const auto& f : fields)
+            object[f.label] = f.label == std::string("port") ? QJsonValue(std::stoi(f.value))
+                                                             : QJsonValue(fromBytes(f.value));
+        out = QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+    } else {
+        for (const auto& f : fields)
+            out += QByteArray(f.label) + ": " + QByteArray::fromStdString(ShownText(f.value)) + '\n';
+    }
+    WriteOutput(stdout, out);
+    FlushOutput(stdout);
+    return kExitOk;
+}
+
+} // namespace
+
+int RunSiteAction(const CliOptions& options) {
+    const struct {
+        CliOptions::Action action;
+        int (*run)(const CliOptions&);
+    } actions[] = {
+        {CliOptions::Action::SiteAdd, siteAdd},
+        {CliOptions::Action::SiteSet, siteSet},
+        {CliOptions::Action::SiteRemove, siteRemove},
+        {CliOptions::Action::SiteShow, siteShow},
+    };
+    for (const auto& a : actions) {
+        if (a.action != options.action) continue;
+        try {
+            return a.run(options);
+        } catch (const Exception& error) {
+            // A stored value the program cannot use (the store's words name it).
+            throw CliError(kExitUsage, shownName(options) + ": " + ShownText(error.Message()));
+        }
+    }
+    return kExitUsage;
+}
