@@ -46,9 +46,10 @@ bool mayHoldControls(std::string_view line) {
     return blockMayHoldControls(line.data() + line.size() - kBlock);
 }
 
-// A block in whole huge pages where the system has them: the kernel then hands the pane
-// its memory 2 MiB at a time instead of a fault every 4 KiB, which costs a fast reply
-// as much as reading it.
+// A block in whole huge pages where the system has them, and its pages taken in one call
+// where it has not: either way the kernel hands the pane its memory a block at a time
+// instead of a fault every 4 KiB, which costs a fast reply as much as reading it. A
+// kernel without either leaves the pages to be faulted in as lines fill them.
 char* allocate(std::size_t size) {
     constexpr std::size_t kHugePage = std::size_t(2) << 20;
     size = (size + kHugePage - 1) / kHugePage * kHugePage;
@@ -56,6 +57,9 @@ char* allocate(std::size_t size) {
     if (!bytes) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
     ::madvise(bytes, size, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+    ::madvise(bytes, size, MADV_POPULATE_WRITE);
 #endif
     return bytes;
 }
@@ -78,6 +82,17 @@ void LineStore::Free::operator()(char* p) const {
     std::free(p);
 }
 
+void* LineStore::allocateLarge(std::size_t bytes) {
+    return bytes < kBlockSize ? ::operator new(bytes) : allocate(bytes);
+}
+
+void LineStore::freeLarge(void* p, std::size_t bytes) {
+    if (bytes < kBlockSize)
+        ::operator delete(p);
+    else
+        std::free(p);
+}
+
 void LineStore::clear() {
     records_.clear();
     blocks_.clear();
@@ -89,7 +104,6 @@ void LineStore::clear() {
 char* LineStore::room(std::size_t length) {
     if (blocks_.empty() || blocks_.back().size - blocks_.back().used < length) {
         const std::size_t size = std::max(length, kBlockSize);
-        // Not zeroed: the pages are taken as lines fill them.
         char* bytes = allocate(size);
         blocks_.push_back(Block{std::unique_ptr<char, Free>(bytes), size, 0});
     }

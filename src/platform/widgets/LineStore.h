@@ -73,6 +73,19 @@ private:
     char* room(std::size_t length);
     static std::uint32_t shapeOf(std::string_view bytes, bool utf8, std::size_t* columns);
 
+    // Memory of a size the pane grows to in large steps: large pieces come as the
+    // blocks do, so a growing vector of records is not faulted in 4 KiB at a time.
+    template <typename T> struct LargeAllocator {
+        using value_type = T;
+        LargeAllocator() = default;
+        template <typename U> LargeAllocator(const LargeAllocator<U>&) {}
+        T* allocate(std::size_t n) { return static_cast<T*>(allocateLarge(n * sizeof(T))); }
+        void deallocate(T* p, std::size_t n) { freeLarge(p, n * sizeof(T)); }
+        bool operator==(const LargeAllocator&) const = default;
+    };
+    static void* allocateLarge(std::size_t bytes);
+    static void freeLarge(void* p, std::size_t bytes);
+
     // The records in one vector, the dropped ones at its front until they are many: a
     // deque's small nodes cost an allocation every 32 lines.
     class Records {
@@ -94,7 +107,7 @@ private:
 
     private:
         static constexpr std::size_t kCompactAt = 4096;
-        std::vector<Record> all_;
+        std::vector<Record, LargeAllocator<Record>> all_;
         std::size_t first_ = 0;
     };
 
