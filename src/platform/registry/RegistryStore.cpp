@@ -206,6 +206,10 @@ void RegistryStore::Connect() {
     try {
         ownSchemaVersion(db_);
         SqliteExec(db_, "PRAGMA journal_mode = WAL");
+        // What a group of changes inside a transaction must be able to undo stays in
+        // memory: in a file, every save would make, write and remove one for the pages of
+        // the section it erases. The store's own safety is in its write-ahead log.
+        SqliteExec(db_, "PRAGMA temp_store = MEMORY");
         Migrate();
         st_ = std::make_unique<Statements>(db_);
     } catch (const Refusal& refusal) {
