@@ -51,3 +51,39 @@ TEST_F(CliReplyShapes, ALineOfAMebibyteIsWrittenAsOneLine) {
     EXPECT_EQ(onlyObject(json.out)["lines"].toVariant().toStringList(),
               (QStringList{QString::fromStdString(line), "200 Command Successful."}));
 }
+
+// A line longer than the client's guard reaches the printer in pieces; an escape
+// sequence cut in two by a piece's end is still read as one.
+TEST_F(CliReplyShapes, AnEscapeSequenceAcrossPiecesOfALongLineIsReadWhole) {
+    save("alpha");
+    constexpr std::size_t kPiece = 64 * 1024;
+    const struct {
+        std::string sequence;
+        bool colour; // kept by --colour
+    } sequences[] = {{"\x1b[1;31m", true}, {"\x1b[38;5;196m", true}, {"\x1b]0;owned title\x07", false}};
+    const std::string tail = "red\x1b[0m and the rest";
+    for (const auto& [sequence, colour] : sequences) {
+        for (std::size_t before = 1; before < sequence.size(); before += 2) {
+            SCOPED_TRACE(sequence.substr(1) + " with " + std::to_string(before) +
+                         " bytes in the first piece");
+            const std::string head = "200-" + std::string(kPiece - before - 4, 'a');
+            server.on("SITE BIG", {head + sequence + tail + "\r\n200 Command Successful.\r\n"});
+            // The first line after the head, which is the same in every output.
+            const auto afterHead = [&head](const std::string& line) {
+                return line.rfind(head, 0) == 0 ? line.substr(head.size()) : "(the head differs)";
+            };
+            const auto firstLine = [&afterHead](const ProgramResult& run) {
+                const Lines lines = linesOf(run.out);
+                return lines.size() == 2 ? afterHead(lines[0])
+                                         : "(" + std::to_string(lines.size()) + " lines)";
+            };
+
+            EXPECT_EQ(firstLine(cli({"run", "alpha", "SITE BIG"})), "red and the rest");
+            EXPECT_EQ(firstLine(cli({"run", "--colour", "alpha", "SITE BIG"})),
+                      colour ? sequence + tail : tail);
+            const QJsonObject json = onlyObject(cli({"run", "--json", "alpha", "SITE BIG"}).out);
+            EXPECT_EQ(afterHead(json["lines"].toArray().first().toString().toStdString()),
+                      "red and the rest");
+        }
+    }
+}

@@ -78,13 +78,29 @@ void ReplyPrinter::Begin(const std::string& command) {
     // A long line cut off with its connection ends where it was cut.
     if (inLine_ && !json_) Line("\n");
     inLine_ = false;
+    carried_.clear();
     if (!json_) return;
     pending_ = '{' + prefix_ + "\"command\":" + jsonString(fromBytes(command)) + ",\"lines\":[";
     open_ = true;
     firstLine_ = true;
 }
 
-void ReplyPrinter::Line(std::string_view status, bool continues) {
+std::string_view ReplyPrinter::joined(std::string_view status, bool continues, std::string& storage) {
+    if (!carried_.empty()) {
+        storage = std::move(carried_) + std::string(status);
+        carried_.clear();
+        status = storage;
+    }
+    if (!continues) return status;
+    const std::size_t cut = AnsiCutOffTail(status);
+    if (cut == 0 || cut > kMostCarried) return status;
+    carried_.assign(status.substr(status.size() - cut));
+    return status.substr(0, status.size() - cut);
+}
+
+void ReplyPrinter::Line(std::string_view received, bool continues) {
+    std::string storage;
+    const std::string_view status = joined(received, continues, storage);
     const bool first = !inLine_;
     inLine_ = continues;
     // A whole line in the common case goes out as it came, without a round trip through
@@ -124,6 +140,7 @@ void ReplyPrinter::finish(const QByteArray& tail) {
     // A long line cut off ends where it was cut.
     if (inLine_) pending_ += '"';
     inLine_ = false;
+    carried_.clear();
     if (!streaming_.owns_lock()) streaming_ = std::unique_lock(output_.mutex);
     // Released however the writes go: the other sites must not wait for a failed one.
     const std::unique_lock lock = std::move(streaming_);

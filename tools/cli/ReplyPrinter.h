@@ -46,8 +46,15 @@ public:
     void Abandon();
 
 private:
+    // Longest end of a piece held back for the next one; a longer cut-off sequence is
+    // left to be dropped in two halves.
+    static constexpr std::size_t kMostCarried = 4096;
+
     // The text of a status text without its line end, or of a piece.
     QString text(std::string_view status, bool piece) const;
+    // status with what the piece before held back in front of it, and when it is itself
+    // a piece, without an escape sequence its end cuts off.
+    std::string_view joined(std::string_view status, bool continues, std::string& storage);
     void put(const QByteArray& bytes);
     void finish(const QByteArray& tail);
 
@@ -59,6 +66,8 @@ private:
     bool open_ = false;   // a JSON object begun and not finished
     bool firstLine_ = true;
     bool inLine_ = false; // pieces of a long line written, its last one not yet
+    // The end of the last piece that began an escape sequence, read with the next piece.
+    std::string carried_;
     QByteArray pending_;
     std::unique_lock<std::mutex> streaming_; // the output, taken for one object
 };

@@ -240,3 +240,14 @@ std::string AnsiShownText(std::string_view line, std::vector<AnsiRun>* runs, Ans
 std::string AnsiTerminalText(std::string_view line, AnsiBytes bytes) {
     return shownText(line, nullptr, bytes, true);
 }
+
+std::size_t AnsiCutOffTail(std::string_view piece) {
+    // No escape holds another ESC (a string ends at one), so only the last can be cut off;
+    // it is, when one more byte would still belong to it.
+    const std::size_t at = piece.rfind(char(kEsc));
+    if (at == std::string_view::npos) return 0;
+    const std::string probe = std::string(piece.substr(at)) + 'X';
+    AnsiStyle style;
+    bool sgr = false;
+    return skipEscape(probe, 0, style, sgr) == probe.size() ? piece.size() - at : 0;
+}

@@ -60,3 +60,8 @@ std::string AnsiShownText(std::string_view line, std::vector<AnsiRun>* runs = nu
 // terminal that draws the colours itself: every other escape sequence and control
 // character goes exactly as it goes from the shown text.
 std::string AnsiTerminalText(std::string_view line, AnsiBytes bytes = AnsiBytes::SingleByte);
+
+// How many bytes at the end of a piece of a longer line begin an escape sequence that
+// the piece's end cuts off (0 when none does): a reader of the line in pieces holds them
+// back for the next piece, so the sequence is read whole.
+std::size_t AnsiCutOffTail(std::string_view piece);
