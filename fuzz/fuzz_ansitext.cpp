@@ -3,7 +3,8 @@
 // UTF-8: the shown text holds no control byte and differs from the line only when the
 // line held one, it is shown again unchanged, its bytes other than a tab's blanks come
 // from the line in order, and the runs cover it end to end, each non-empty, in a valid
-// colour and in another style than the run before.
+// colour and in another style than the run before. The tail a reader of pieces holds back
+// begins with an escape, and the line shows the same without it.
 #include "platform/text/AnsiText.h"
 
 #include <cstdint>
@@ -64,6 +65,10 @@ void check(std::string_view line, AnsiBytes bytes) {
     require(shown.size() <= line.size() * kAnsiTabStop);
     require(keptInOrder(shown, line));
     checkRuns(runs, shown);
+    const std::size_t tail = AnsiCutOffTail(line);
+    require(tail <= line.size());
+    require(tail == 0 || line[line.size() - tail] == '\x1b');
+    require(AnsiShownText(line.substr(0, line.size() - tail), nullptr, bytes) == shown);
 }
 
 } // namespace
