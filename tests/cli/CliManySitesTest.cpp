@@ -56,6 +56,13 @@ TEST_F(CliManySites, SitesRunsOnlyThoseNamedAndRefusesAnUnknownOneBeforeAnyLogin
     EXPECT_EQ(linesOf(out, "alpha"), replyTo("alpha", "SITE WHO"));
     EXPECT_EQ(out.size(), 6u);
 
+    // A comma within a name is written "\,".
+    save("one,two");
+    const ProgramResult comma = cli({"run", "--sites", "one\\,two,beta", "SITE WHO"});
+    EXPECT_EQ(comma.exitCode, 0) << comma.err;
+    EXPECT_EQ(linesOf(linesOf(comma.out), "one,two"), replyTo("one,two", "SITE WHO"));
+    EXPECT_EQ(linesOf(comma.out).size(), 6u);
+
     const int before = server.connections();
     for (const QStringList& args :
          {QStringList{"run", "--sites", "alpha,omega", "SITE WHO"},

@@ -79,18 +79,27 @@ std::string fingerprint(const std::string& text) {
     return digits;
 }
 
-// The sites of --sites, as stored bytes; each once.
+// The sites of --sites, as stored bytes; each once. A name never holds a backslash, so
+// "\," stands for a comma within one.
 std::vector<std::string> siteList(const std::string& text) {
     std::vector<std::string> names;
-    for (size_t start = 0;;) {
-        const size_t comma = text.find(',', start);
-        const std::string name = FromLocalText(text.substr(start, comma - start), "the site name");
+    std::string local;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i + 1 < text.size() && text[i] == '\\' && text[i + 1] == ',') {
+            local += text[++i];
+            continue;
+        }
+        if (i < text.size() && text[i] != ',') {
+            local += text[i];
+            continue;
+        }
+        const std::string name = FromLocalText(local, "the site name");
         if (name.empty())
             usageError("--sites needs site names joined by ',', not '" + localWithControlsShown(text) + "'");
         if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-        if (comma == std::string::npos) return names;
-        start = comma + 1;
+        local.clear();
     }
+    return names;
 }
 
 std::string port(const std::string& text) {
