@@ -6,6 +6,8 @@
 #include "platform/system/StrToInt.h"
 
 #include <cstring>
+#include <iterator>
+#include <unordered_map>
 
 namespace {
 
@@ -26,6 +28,39 @@ std::optional<int> integerOf(const std::string& text) {
     } catch (const EConvertError&) {
         return std::nullopt;
     }
+}
+
+// Each value replaces the first line of its name (letter case ignored), an empty one
+// takes that line out, and one no line names is added after them all, in the values'
+// order. The values' names differ, so each line is found once, through an index of the
+// lines' names made beforehand: a section is read at every start, and a walk of the list
+// for each value would cost its size squared.
+void mergeValues(std::vector<std::string>& list,
+                 const std::vector<std::pair<std::string, std::string>>& values) {
+    std::unordered_map<std::string, size_t> firstNamed;
+    for (size_t i = list.size(); i-- > 0;)
+        if (const size_t equals = list[i].find('='); equals != std::string::npos)
+            firstNamed[FoldName(list[i].substr(0, equals))] = i;
+    std::vector<bool> removed(list.size(), false);
+    std::vector<std::string> added;
+    for (const auto& [ident, text] : values) {
+        const auto line = firstNamed.find(FoldName(ident));
+        if (line == firstNamed.end()) {
+            if (!text.empty()) added.push_back(ident + "=" + text);
+        } else if (text.empty()) {
+            removed[line->second] = true;
+        } else {
+            list[line->second] = ident + "=" + text;
+        }
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (removed[i]) continue;
+        if (kept != i) list[kept] = std::move(list[i]);
+        ++kept;
+    }
+    list.resize(kept);
+    std::move(added.begin(), added.end(), std::back_inserter(list));
 }
 
 } // namespace
@@ -149,20 +184,7 @@ void TRegIniFile::ReadSectionValues(const std::string& section, std::vector<std:
         if (!value.IsString()) throw ERegistryException("Invalid data type for '" + value.name + "'");
         pairs.emplace_back(std::move(value.name), value.Text());
     }
-    for (const auto& [ident, text] : pairs) {
-        auto line = list.begin();
-        for (; line != list.end(); ++line) {
-            const size_t equals = line->find('=');
-            if (equals != std::string::npos && SameName(line->substr(0, equals), ident)) break;
-        }
-        if (text.empty()) {
-            if (line != list.end()) list.erase(line);
-        } else if (line != list.end()) {
-            *line = ident + "=" + text;
-        } else {
-            list.push_back(ident + "=" + text);
-        }
-    }
+    mergeValues(list, pairs);
 }
 
 std::vector<std::string> TRegIniFile::ReadSectionNames(const std::string& section) {

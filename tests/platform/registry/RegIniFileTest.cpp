@@ -201,6 +201,10 @@ TEST_F(RegIniFileTest, ReadSectionValuesMergesIntoTheList) {
         {"lines without = never match", {{"k", "v"}}, {"k", "kk=1"}, {"k", "kk=1", "k=v"}},
         {"the first = ends the name", {{"a", "x=y"}}, {"a=b=c"}, {"a=x=y"}},
         {"no section changes nothing", {}, {"a=1"}, {"a=1"}},
+        {"removals, replacements and additions together keep the order",
+         {{"a", ""}, {"D", "4"}, {"c", "3"}, {"e", ""}},
+         {"a=1", "b=2", "c=0", "a=dup"},
+         {"b=2", "c=3", "a=dup", "D=4"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
