@@ -17,24 +17,18 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from loopback_ftp import LoopbackFtp  # noqa: E402
+from measured_run import measured_run  # noqa: E402
 
 
 def run(cli, args, env):
-    """Seconds taken, peak resident KiB and exit code of one zefrun-cli run."""
-    start = time.monotonic()
-    process = subprocess.Popen([cli] + args, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    out = process.stdout.read()
-    err = process.stderr.read()
-    _, status, usage = os.wait4(process.pid, 0)
-    seconds = time.monotonic() - start
-    code = os.waitstatus_to_exitcode(status)
-    if code != 0:
-        sys.exit("zefrun-cli %s failed (%d): %s" % (" ".join(args), code, err.decode(errors="replace")))
-    return seconds, usage.ru_maxrss, out
+    """Seconds taken, peak resident MiB and standard output of one zefrun-cli run."""
+    result = measured_run([cli] + args, env, stdout=subprocess.PIPE)
+    if result.code != 0:
+        sys.exit("zefrun-cli %s failed (%d): %s" % (" ".join(args), result.code, result.err))
+    return result.seconds, result.peak_mib, result.out
 
 
 def main():
@@ -63,13 +57,13 @@ def main():
         floor = math.ceil(options.sites / options.jobs) * options.delay
         print("run --all --jobs %d, %d sites: %.2f s (floor %.2f s, %.2fx; target < 3 s), "
               "%d at once at the server, peak %.1f MB resident"
-              % (options.jobs, options.sites, seconds, floor, seconds / floor, server.most_at_once, rss / 1024))
+              % (options.jobs, options.sites, seconds, floor, seconds / floor, server.most_at_once, rss))
 
         fewer = names[:options.jobs]
         _, rss_fewer, _ = run(options.cli, ["run", "--sites", ",".join(fewer), "--jobs", str(options.jobs),
                                             "SITE WHO"], env)
         print("memory: %d sites %.1f MB, %d sites %.1f MB resident at peak"
-              % (len(fewer), rss_fewer / 1024, options.sites, rss / 1024))
+              % (len(fewer), rss_fewer, options.sites, rss))
 
         serial = names[:options.serial_sites or options.sites]
         serial_seconds, _, _ = run(options.cli, ["run", "--sites", ",".join(serial), "--jobs", "1", "SITE WHO"], env)

@@ -15,22 +15,19 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from loopback_ftp import LoopbackFtp  # noqa: E402
+from measured_run import measured_run  # noqa: E402
 
 
 def run(cli, args, env, out_path):
+    """Seconds taken and peak resident MiB of one zefrun-cli run, its output into out_path."""
     with open(out_path, "wb") as out:
-        start = time.monotonic()
-        process = subprocess.Popen([cli] + args, env=env, stdout=out, stderr=subprocess.PIPE)
-        err = process.stderr.read()
-        _, status, usage = os.wait4(process.pid, 0)
-        seconds = time.monotonic() - start
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit("zefrun-cli %s failed: %s" % (" ".join(args), err.decode(errors="replace")))
-    return seconds, usage.ru_maxrss / 1024
+        result = measured_run([cli] + args, env, stdout=out)
+    if result.code != 0:
+        sys.exit("zefrun-cli %s failed: %s" % (" ".join(args), result.err))
+    return result.seconds, result.peak_mib
 
 
 def main():

@@ -22,8 +22,11 @@ import os
 import sqlite3
 import statistics
 import subprocess
+import sys
 import tempfile
-import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from measured_run import measured_run  # noqa: E402
 
 MAX_DEPTH = 512
 MAX_VALUE = 16 << 20
@@ -31,16 +34,9 @@ HEADER = "Windows Registry Editor Version 5.00\n\n"
 
 
 def run(command, env, stdin=None):
-    """Seconds, peak resident MiB, exit code and standard error of one run. The peak is
-    GNU time's: a child of this script would count the script's own memory, which the
-    kernel keeps as the peak of a process across its exec."""
-    with tempfile.NamedTemporaryFile("r") as peak:
-        start = time.perf_counter()
-        process = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", peak.name] + command, env=env, stdin=stdin,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        elapsed = time.perf_counter() - start
-        kib = int(peak.read().split()[-1])
-    return elapsed, kib / 1024, process.returncode, process.stderr.decode(errors="replace")
+    """Seconds, peak resident MiB, exit code and standard error of one run."""
+    seconds, peak_mib, code, _, err = measured_run(command, env, stdin)
+    return seconds, peak_mib, code, err
 
 
 def deep_file(path, chains):
