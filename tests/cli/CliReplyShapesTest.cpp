@@ -87,3 +87,34 @@ TEST_F(CliReplyShapes, AnEscapeSequenceAcrossPiecesOfALongLineIsReadWhole) {
         }
     }
 }
+
+// A long line whose connection is cut before its end ends where it was cut: what is
+// written next, another site's line among them, starts a line of its own.
+TEST_F(CliReplyShapes, ALongLineCutOffWithItsConnectionEndsWhereItWasCut) {
+    save("alpha");
+    save("beta");
+    server.on("SITE BIG", {"200-" + std::string(200000, 'a'), 0, true});
+    const struct {
+        const char* name;
+        QStringList args;
+        std::vector<std::string> starts; // how each line of the output starts
+    } cases[] = {
+        {"one site", {"run", "alpha", "SITE BIG"}, {"200-aaa"}},
+        {"sites one after the other",
+         {"run", "--sites", "alpha,beta", "--jobs", "1", "SITE BIG"},
+         {"alpha: 200-aaa", "beta: 200-aaa"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramResult run = cli(c.args);
+        EXPECT_EQ(run.exitCode, 3) << run.err;
+        ASSERT_FALSE(run.out.empty());
+        EXPECT_EQ(run.out.back(), '\n');
+        const Lines lines = linesOf(run.out);
+        ASSERT_EQ(lines.size(), c.starts.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].substr(0, c.starts[i].size()), c.starts[i]);
+            EXPECT_EQ(lines[i].find_first_not_of('a', c.starts[i].size()), std::string::npos);
+        }
+    }
+}

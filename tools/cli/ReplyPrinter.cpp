@@ -75,10 +75,6 @@ void ReplyPrinter::put(const QByteArray& bytes) {
 }
 
 void ReplyPrinter::Begin(const std::string& command) {
-    // A long line cut off with its connection ends where it was cut.
-    if (inLine_ && !json_) Line("\n");
-    inLine_ = false;
-    carried_.clear();
     if (!json_) return;
     pending_ = '{' + prefix_ + "\"command\":" + jsonString(fromBytes(command)) + ",\"lines\":[";
     open_ = true;
@@ -161,9 +157,11 @@ void ReplyPrinter::End(int code) {
 }
 
 void ReplyPrinter::Abandon() {
-    if (!open_) return;
     try {
-        finish("],\"code\":null}\n");
+        // A long line cut off with its connection ends where it was cut, so the next
+        // line written, another site's or the next run's, starts a line of its own.
+        if (!json_ && inLine_) Line("\n");
+        if (open_) finish("],\"code\":null}\n");
     } catch (const std::exception&) {
         // The output is gone; the failure that brought us here is the one to report.
     }

@@ -42,7 +42,8 @@ public:
     void Line(std::string_view status, bool continues = false);
     // The reply is complete: code is its reply code.
     void End(int code);
-    // The reply will not complete: a JSON object begun is closed with a null code.
+    // The reply will not complete: a line begun is ended, a JSON object begun is closed
+    // with a null code.
     void Abandon();
 
 private:
