@@ -6,6 +6,7 @@
 #include "RegFileError.h"
 #include "RegFileText.h"
 #include "ToolError.h"
+#include "ValueData.h"
 #include "platform/registry/RegistryNames.h"
 #include "platform/registry/RegistryValue.h"
 #include "platform/system/Win1252.h"
@@ -181,7 +182,7 @@ private:
         SkipBlanks();
         if (text_.Peek() == U'"') {
             change.type = REG_SZ;
-            change.data = Quoted(kMaxValueBytes - 1);
+            change.data = Quoted(kMaxValueBytes - 1, ValueTooLong());
             change.data += '\0';
             EndLine("unexpected text after the closing quote");
         } else {
@@ -193,11 +194,13 @@ private:
     std::string ValueName() {
         if (Take('@')) return std::string();
         if (text_.Peek() != U'"') Fail("expected a value name in quotes, or @");
-        return Quoted(kMaxValueName);
+        return Quoted(kMaxValueName, "a value name holds more than " + std::to_string(kMaxValueName) +
+                                         " characters, the most a value name may hold");
     }
 
-    // A string in quotes, where \\ and \" stand for \ and ".
-    std::string Quoted(size_t limit) {
+    // A string in quotes, where \\ and \" stand for \ and "; one longer than limit fails
+    // with tooLong.
+    std::string Quoted(size_t limit, const std::string& tooLong) {
         Take('"');
         std::string bytes;
         for (;;) {
@@ -209,14 +212,14 @@ private:
                     Fail("only \\\\ and \\\" may follow a backslash inside quotes");
                 c = *text_.Take();
             }
-            if (bytes.size() == limit) TooLong();
+            if (bytes.size() == limit) Fail(tooLong);
             bytes += Byte(c);
         }
     }
 
-    [[noreturn]] void TooLong() const {
-        Fail("the value holds more than " + std::to_string(kMaxValueBytes >> 20) +
-             " MiB, the most a value may hold");
+    static std::string ValueTooLong() {
+        return "the value holds more than " + std::to_string(kMaxValueBytes >> 20) +
+               " MiB, the most a value may hold";
     }
 
     void TypedData(RegFileChange& change) {
@@ -231,9 +234,7 @@ private:
             if (!number || !AtLineEnd()) Fail("expected one to eight hexadecimal digits after dword:");
             text_.Take();
             change.type = REG_DWORD;
-            change.data = std::string(4, '\0');
-            for (int i = 0; i < 4; ++i)
-                change.data[size_t(i)] = char(*number >> (8 * i) & 0xFF);
+            change.data = DwordBytes(*number);
         } else if (prefix == U"hex") {
             change.type = REG_BINARY;
             change.data = HexList(kMaxValueBytes);
@@ -241,8 +242,7 @@ private:
             const auto type = hexNumber(prefix.substr(4, prefix.size() - 5), 8);
             if (!type) Fail("expected a type number in hexadecimal in hex(...):");
             change.type = *type;
-            const bool text =
-                change.type == REG_SZ || change.type == REG_EXPAND_SZ || change.type == REG_MULTI_SZ;
+            const bool text = IsTextType(change.type);
             // Version 5.00 holds the text of those types in UTF-16LE, two bytes a character.
             change.data = HexList(unicode_ && text ? 2 * kMaxValueBytes : kMaxValueBytes);
             if (unicode_ && text) change.data = FromUtf16(change.data);
@@ -261,7 +261,7 @@ private:
             const char32_t c = *text_.Take();
             if (c == '\\' && ContinuesOnNextLine()) continue;
             if (c == ',') {
-                if (bytes.size() == limit) TooLong();
+                if (bytes.size() == limit) Fail(ValueTooLong());
                 bytes += HexByte(item);
                 item.clear();
                 continue;
@@ -272,7 +272,7 @@ private:
         text_.Take();
         // Nothing after the last comma (or no byte at all) adds no byte.
         if (trimmed(item).empty()) return bytes;
-        if (bytes.size() == limit) TooLong();
+        if (bytes.size() == limit) Fail(ValueTooLong());
         bytes += HexByte(item);
         return bytes;
     }

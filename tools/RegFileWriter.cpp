@@ -28,19 +28,14 @@ bool fitsInQuotes(const RegistryValue& value) {
     return true;
 }
 
-bool isText(uint32_t type) {
-    return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
-}
-
 class Writer {
 public:
     Writer(RegistryStore& store, const RegFileWrite& write) : store_(store), write_(write) {}
 
     void Run(RegistryStore::KeyId top) {
         Put("Windows Registry Editor Version 5.00\n\n");
-        std::string path = "HKEY_CURRENT_USER";
-        for (const std::string& name : store_.KeyPath(top))
-            AppendUtf8(path += '\\', name);
+        std::string path;
+        AppendUtf8(path, FullKeyPath(store_.KeyPath(top)));
         Key(top, path);
         // Depth first without recursion, so no depth of keys can exhaust the stack.
         struct Level {
@@ -152,7 +147,7 @@ private:
         } else {
             const int length = std::snprintf(number, sizeof number, "hex(%x):", value.type);
             Put(number);
-            Hex(value.data, isText(value.type), column + size_t(length));
+            Hex(value.data, IsTextType(value.type), column + size_t(length));
         }
         Put("\n");
     }

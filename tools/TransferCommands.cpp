@@ -104,16 +104,18 @@ public:
             if (auto found = store_.FindKey(RegistryStore::kRoot, change.key)) store_.DeleteKey(*found);
             break;
         case RegFileChange::SetValue:
-            store_.SetValue(ids_.empty() ? RegistryStore::kRoot : ids_.back(), change.name, change.type,
-                            change.data);
+            // The import is one group already: no savepoint per value.
+            store_.PutValue(current(), change.name, change.type, change.data);
             break;
         case RegFileChange::DeleteValue:
-            store_.DeleteValue(ids_.empty() ? RegistryStore::kRoot : ids_.back(), change.name);
+            store_.DeleteValue(current(), change.name);
             break;
         }
     }
 
 private:
+    RegistryStore::KeyId current() const { return ids_.empty() ? RegistryStore::kRoot : ids_.back(); }
+
     void Open(const std::vector<std::string>& path) {
         size_t common = 0;
         while (common < names_.size() && common < path.size() && SameName(names_[common], path[common]))
@@ -121,7 +123,7 @@ private:
         names_.resize(common);
         ids_.resize(common);
         for (size_t i = common; i < path.size(); ++i) {
-            ids_.push_back(store_.CreateKey(ids_.empty() ? RegistryStore::kRoot : ids_.back(), {path[i]}));
+            ids_.push_back(store_.CreateKey(current(), {path[i]}));
             names_.push_back(path[i]);
         }
     }
@@ -142,16 +144,13 @@ int RunExport(const Arguments& args) {
     Output out(args.positional.back());
     // One read transaction, so the file shows the store at one moment; it takes no write
     // lock, so a slow reader of the output holds up no program that saves.
-    store->BeginRead();
     Protection protection = Protection::None;
-    try {
+    {
+        StoreTransaction snapshot(*store, StoreTransaction::Read);
         WriteRegFile(*store, RequireKey(*store, names), [&](std::string_view bytes) { out.Write(bytes); });
         protection = ReadProtection().kind;
-    } catch (...) {
-        store->Rollback();
-        throw;
+        snapshot.Commit();
     }
-    store->Commit();
     out.Finish();
     if (protection != Protection::None)
         std::fprintf(stderr,

@@ -17,10 +17,7 @@ std::string dword(const std::string& text) {
     const auto [end, error] = std::from_chars(first, last, number, hex ? 16 : 10);
     if (text.empty() || error != std::errc() || end != last)
         throw ToolError(kExitBadInput, "'" + text + "' is not a number from 0 to 4294967295");
-    std::string bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes[size_t(i)] = char(number >> (8 * i) & 0xFF);
-    return bytes;
+    return DwordBytes(number);
 }
 
 std::string binary(const std::string& text) {
@@ -49,6 +46,13 @@ std::string multiString(const std::string& text) {
 }
 
 } // namespace
+
+std::string DwordBytes(uint32_t number) {
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[size_t(i)] = char(number >> (8 * i) & 0xFF);
+    return bytes;
+}
 
 std::string ValueData(uint32_t type, const std::string& text) {
     switch (type) {

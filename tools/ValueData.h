@@ -10,3 +10,5 @@
 
 // Raises ToolError (bad input) for data that the type cannot take.
 std::string ValueData(uint32_t type, const std::string& text);
+// The four bytes of a REG_DWORD, least significant first.
+std::string DwordBytes(uint32_t number);

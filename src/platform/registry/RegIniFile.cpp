@@ -198,16 +198,11 @@ std::vector<std::string> TRegIniFile::ReadSectionNames(const std::string& sectio
 
 std::vector<TRegIniFile::SectionValues> TRegIniFile::ReadSectionsWithValues() {
     std::vector<SectionValues> sections;
-    store_->BeginRead();
-    try {
-        if (auto key = store_->FindKey(RegistryStore::kRoot, SplitKeyPath(current_)))
-            for (auto& sub : store_->SubKeysWithValues(*key))
-                sections.push_back({std::move(sub.key.name), std::move(sub.values)});
-        store_->Commit();
-    } catch (...) {
-        store_->Rollback();
-        throw;
-    }
+    StoreTransaction snapshot(*store_, StoreTransaction::Read);
+    if (auto key = store_->FindKey(RegistryStore::kRoot, SplitKeyPath(current_)))
+        for (auto& sub : store_->SubKeysWithValues(*key))
+            sections.push_back({std::move(sub.key.name), std::move(sub.values)});
+    snapshot.Commit();
     return sections;
 }
 

@@ -30,7 +30,7 @@ const std::array<char16_t, 256>& foldedUnits() {
     static const std::array<char16_t, 256> units = [] {
         std::array<char16_t, 256> table{};
         for (int b = 0; b < 256; ++b)
-            table[size_t(b)] = fromBytes(std::string(1, char(kCapitals[size_t(b)]))).at(0).unicode();
+            table[size_t(b)] = charOfByte(kCapitals[size_t(b)]);
         return table;
     }();
     return units;

@@ -420,15 +420,18 @@ bool RegistryStore::DeleteValue(KeyId key, const std::string& name) {
     return deleted;
 }
 
-void RegistryStore::Begin() {
-    SqliteExec(db_, depth_ == 0 ? "BEGIN IMMEDIATE" : ("SAVEPOINT g" + std::to_string(depth_)).c_str());
+void RegistryStore::BeginGroup(const char* outermost) {
+    SqliteExec(db_, depth_ == 0 ? outermost : ("SAVEPOINT g" + std::to_string(depth_)).c_str());
     ++depth_;
+}
+
+void RegistryStore::Begin() {
+    BeginGroup("BEGIN IMMEDIATE");
 }
 
 void RegistryStore::BeginRead() {
     // A deferred transaction takes the read snapshot at its first read.
-    SqliteExec(db_, depth_ == 0 ? "BEGIN DEFERRED" : ("SAVEPOINT g" + std::to_string(depth_)).c_str());
-    ++depth_;
+    BeginGroup("BEGIN DEFERRED");
 }
 
 void RegistryStore::Commit() {
@@ -453,8 +456,11 @@ void RegistryStore::Rollback() {
     sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
 }
 
-StoreTransaction::StoreTransaction(RegistryStore& store) : store_(store) {
-    store_.Begin();
+StoreTransaction::StoreTransaction(RegistryStore& store, Kind kind) : store_(store) {
+    if (kind == Read)
+        store_.BeginRead();
+    else
+        store_.Begin();
 }
 
 StoreTransaction::~StoreTransaction() {

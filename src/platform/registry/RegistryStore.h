@@ -89,6 +89,8 @@ private:
     explicit RegistryStore(std::string file);
     void Connect();
     void Migrate();
+    // Begins a group: outermost when none is open, else a savepoint in the one open.
+    void BeginGroup(const char* outermost);
     // The levels from the root down to key.
     size_t Depth(KeyId key);
     static int OnBusy(void* self, int count);
@@ -102,10 +104,12 @@ private:
     std::unique_ptr<Statements> st_;
 };
 
-// Begins a group on construction; rolls it back at the end unless committed.
+// Begins a group on construction (of reads only, as BeginRead, for Read); rolls it back
+// at the end unless committed.
 class StoreTransaction {
 public:
-    explicit StoreTransaction(RegistryStore& store);
+    enum Kind { Write, Read };
+    explicit StoreTransaction(RegistryStore& store, Kind kind = Write);
     ~StoreTransaction();
     StoreTransaction(const StoreTransaction&) = delete;
     StoreTransaction& operator=(const StoreTransaction&) = delete;

@@ -14,6 +14,11 @@ enum RegistryType : uint32_t {
     REG_MULTI_SZ = 7,
 };
 
+// The types whose bytes are text, which a .reg file of version 5.00 holds as UTF-16LE.
+inline bool IsTextType(uint32_t type) {
+    return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
+}
+
 struct RegistryValue {
     std::string name;
     uint32_t type = REG_NONE;
