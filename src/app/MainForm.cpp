@@ -4,6 +4,7 @@
 #include "app/AccessibleNames.h"
 #include "app/MainFormSettings.h"
 #include "app/SplashForm.h"
+#include "core/SiteSave.h"
 #include "core/SiteSecurity.h"
 #include "core/Version.h"
 #include "persistence/aprstore.h"
@@ -176,10 +177,12 @@ void TfrmMain::CreateSiteInfoPage() {
     LoginName = place<QLineEdit>(page, "LoginName", 8, 120, 81, 21);
     // The limits hold for typing only, as a validator does: a longer text the program
     // sets from the store is shown and saved whole, never cut.
-    LoginName->setValidator(new QRegularExpressionValidator(QRegularExpression(".{0,10}"), LoginName));
+    LoginName->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QString(".{0,%1}").arg(kLoginFieldLength)), LoginName));
     Label5 = label(page, "Label5", 96, 104, "PORT");
     Port = place<QLineEdit>(page, "Port", 96, 120, 49, 21);
-    Port->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,6}"), Port));
+    Port->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QString("[0-9]{0,%1}").arg(kPortFieldDigits)), Port));
     bbDelete = button(page, "bbDelete", 192, 109, "&DELETE");
     Label4 = label(page, "Label4", 8, 152, "PASSWORD");
     Password = place<QLineEdit>(page, "Password", 8, 168, 153, 21);

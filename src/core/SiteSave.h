@@ -12,6 +12,11 @@
 class TDiamond;
 class TRegIniFile;
 
+// The most the window's LOGIN field takes when typed, in characters, and its PORT field,
+// in digits; zefrun-cli's --user and --port take the same.
+inline constexpr int kLoginFieldLength = 10;
+inline constexpr int kPortFieldDigits = 6;
+
 // A site as typed, in the window's fields or on zefrun-cli's command line.
 struct SiteEntry {
     QString name;

@@ -4,6 +4,7 @@
 #include "CliError.h"
 #include "CliText.h"
 #include "core/CertificatePin.h"
+#include "core/SiteSave.h"
 #include "core/SiteSecurity.h"
 #include "platform/system/ConsoleIo.h"
 
@@ -15,8 +16,6 @@ namespace {
 constexpr int kMaxTimeoutSeconds = 86400;
 constexpr int kMaxJobs = 500;
 constexpr size_t kFingerprintDigits = 64;
-constexpr size_t kPortDigits = 6;   // what the window's PORT field takes
-constexpr size_t kLoginLength = 10; // what the window's LOGIN field takes
 constexpr size_t kHelpColumn = 31;
 
 // The actions an option goes with.
@@ -58,13 +57,17 @@ struct Option {
     throw CliError(kExitUsage, message);
 }
 
+// "NEED, not 'TEXT'", with what was typed shown on one line.
+[[noreturn]] void badValue(const std::string& need, const std::string& text) {
+    usageError(need + ", not '" + localWithControlsShown(text) + "'");
+}
+
 int wholeNumber(const std::string& text, int low, int high, const std::string& what) {
     int number = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     if (text.empty() || error != std::errc() || end != text.data() + text.size() || number < low ||
         number > high)
-        usageError(what + " from " + std::to_string(low) + " to " + std::to_string(high) + ", not '" +
-                   localWithControlsShown(text) + "'");
+        badValue(what + " from " + std::to_string(low) + " to " + std::to_string(high), text);
     return number;
 }
 
@@ -73,13 +76,12 @@ std::string fingerprint(const std::string& text) {
     const std::string digits = TypedFingerprint(text);
     const bool hex = std::all_of(digits.begin(), digits.end(), [](char c) { return std::isxdigit(c); });
     if (digits.size() != kFingerprintDigits || !hex)
-        usageError("--trust-fingerprint needs the certificate's SHA-256 fingerprint, 64 hexadecimal digits, "
-                   "not '" +
-                   localWithControlsShown(text) + "'");
+        badValue("--trust-fingerprint needs the certificate's SHA-256 fingerprint, 64 hexadecimal digits",
+                 text);
     return digits;
 }
 
-// The sites of --sites, as stored bytes; each once. A name never holds a backslash, so
+// The sites of --sites, as stored bytes. A name never holds a backslash, so
 // "\," stands for a comma within one.
 std::vector<std::string> siteList(const std::string& text) {
     std::vector<std::string> names;
@@ -94,32 +96,32 @@ std::vector<std::string> siteList(const std::string& text) {
             continue;
         }
         const std::string name = FromLocalText(local, "the site name");
-        if (name.empty())
-            usageError("--sites needs site names joined by ',', not '" + localWithControlsShown(text) + "'");
-        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+        if (name.empty()) badValue("--sites needs site names joined by ','", text);
+        names.push_back(name);
         local.clear();
     }
     return names;
 }
 
 std::string port(const std::string& text) {
-    if (text.size() > kPortDigits || text.find_first_not_of("0123456789") != std::string::npos)
-        usageError("--port needs at most 6 digits, as the window's PORT field, not '" +
-                   localWithControlsShown(text) + "'");
+    if (text.size() > size_t(kPortFieldDigits) || text.find_first_not_of("0123456789") != std::string::npos)
+        badValue("--port needs at most " + std::to_string(kPortFieldDigits) +
+                     " digits, as the window's PORT field",
+                 text);
     return text;
 }
 
 std::string login(const std::string& text) {
-    if (QString::fromLocal8Bit(text).size() > qsizetype(kLoginLength))
-        usageError("--user takes at most 10 characters, as the window's LOGIN field, not '" +
-                   localWithControlsShown(text) + "'");
+    if (QString::fromLocal8Bit(text).size() > kLoginFieldLength)
+        badValue("--user takes at most " + std::to_string(kLoginFieldLength) +
+                     " characters, as the window's LOGIN field",
+                 text);
     return text;
 }
 
 TFtpSecurity security(const std::string& text) {
     const auto security = SecurityNamed(text);
-    if (!security)
-        usageError("--security needs none, explicit or implicit, not '" + localWithControlsShown(text) + "'");
+    if (!security) badValue("--security needs none, explicit or implicit", text);
     return *security;
 }
 
@@ -233,9 +235,8 @@ void parseRun(CliOptions& options, const std::vector<GivenOption>& given,
               const std::vector<std::string>& positional) {
     options.action = CliOptions::Action::Run;
     applyAll(options, given, kForRun, "run");
-    const bool many = options.allSites || !options.sites.empty();
     size_t first = 1;
-    if (!many) {
+    if (!options.ManySites()) {
         if (positional.size() < 3)
             usageError(
                 "run needs a site and at least one command: run SITE COMMAND... (or run --all COMMAND...)");

@@ -30,6 +30,7 @@ struct CliOptions {
     bool allSites = false;
     std::vector<std::string> sites;
     int jobs = 8;
+    bool ManySites() const { return allSites || !sites.empty(); }
     // In order; "-" stands for the commands read from standard input at that place.
     std::vector<std::string> commands;
 

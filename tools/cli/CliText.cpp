@@ -6,7 +6,6 @@
 #include "platform/system/Win1252.h"
 
 #include <QString>
-#include <algorithm>
 
 std::string FromLocalText(const std::string& text, const std::string& what) {
     const auto bytes = localToBytes(text);
@@ -17,7 +16,7 @@ std::string FromLocalText(const std::string& text, const std::string& what) {
 }
 
 std::string ShownText(const std::string& bytes) {
-    // Printable ASCII is shown as it is, in UTF-8 too: the common case needs no conversion.
-    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c < 0x7f; })) return bytes;
+    // The common case needs no conversion.
+    if (IsPrintableAscii(bytes)) return bytes;
     return withControlsShown(fromBytes(bytes)).toStdString();
 }

@@ -2,6 +2,7 @@
 #include "ReplyPrinter.h"
 
 #include "CliOutput.h"
+#include "CliText.h"
 #include "platform/system/Win1252.h"
 #include "platform/text/AnsiText.h"
 
@@ -11,14 +12,6 @@ namespace {
 std::string_view withoutLineEnd(std::string_view status) {
     const size_t end = status.find_last_not_of("\r\n");
     return end == std::string::npos ? std::string_view() : status.substr(0, end + 1);
-}
-
-// Printable ASCII, as most reply lines are, is the same bytes in UTF-8 and holds no
-// colour code or control character to drop, whatever the colour choice.
-bool printableAscii(std::string_view line) {
-    for (const char c : line)
-        if (c < ' ' || c > '~') return false;
-    return true;
 }
 
 // The inside of a JSON string of the text: UTF-8 as it is, but for the quote, the
@@ -102,7 +95,7 @@ void ReplyPrinter::Line(std::string_view received, bool continues) {
     // A whole line in the common case goes out as it came, without a round trip through
     // QString.
     if (const std::string_view line = withoutLineEnd(status);
-        !json_ && first && !continues && printableAscii(line)) {
+        !json_ && first && !continues && IsPrintableAscii(line)) {
         QByteArray bytes;
         bytes.reserve(prefix_.size() + qsizetype(line.size()) + 1);
         put(bytes.append(prefix_).append(line.data(), qsizetype(line.size())).append('\n'));

@@ -40,7 +40,6 @@ struct RunShared {
     std::mutex storeMutex;
     const TDiamond& cipher;
     RunOutput output;
-    bool many;
 };
 
 // The certificate question, answered without a prompt: only the fingerprint given with
@@ -83,7 +82,8 @@ class SiteRun {
 public:
     SiteRun(RunShared& shared, std::string siteName)
         : shared_(shared), options_(shared.options), name_(std::move(siteName)),
-          printer_(shared.output, options_.json, colourOf(options_), shared.many ? name_ : std::string()),
+          printer_(shared.output, options_.json, colourOf(options_),
+                   options_.ManySites() ? name_ : std::string()),
           decision_(options_.trustFingerprint) {}
 
     // The exit code of this site; its failure, if any, told in one line on standard error.
@@ -228,7 +228,7 @@ private:
             if (replyLine) {
                 printer_.Line(lines[i], continues);
             } else if (options_.verbose) {
-                const std::string prefix = shared_.many ? ShownText(name_) + ": " : std::string();
+                const std::string prefix = options_.ManySites() ? ShownText(name_) + ": " : std::string();
                 std::fprintf(stderr, "%s%s%s", prefix.c_str(),
                              ShownText(std::string(TrimStatus(lines[i]))).c_str(), continues ? "" : "\n");
             }
@@ -325,8 +325,7 @@ int RunSite(const CliOptions& options) {
     const auto sites = OpenSites();
     const std::vector<std::string> names = selectedSites(options, sites.get());
     const TDiamond cipher = ProfileCipher(options);
-    const bool many = options.allSites || !options.sites.empty();
-    RunShared shared{options, commands, *sites, {}, cipher, {stdout, {}}, many};
+    RunShared shared{options, commands, *sites, {}, cipher, {stdout, {}}};
     // Errors raised in a client's event handlers go to the run of the thread they come in.
     const TExceptionHandler previous = SetExceptionHandler({});
     SetExceptionHandler([previous](const std::exception& error) {
@@ -336,7 +335,7 @@ int RunSite(const CliOptions& options) {
             previous(error);
     });
     std::vector<int> codes;
-    if (shared.many) {
+    if (options.ManySites()) {
         codes = runAll(shared, names, options.jobs);
         printSummary(names, codes);
     } else {
