@@ -6,6 +6,7 @@
 #include "platform/widgets/Memo.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -23,15 +24,14 @@ void NameControls(TfrmMain& form) {
         QWidget* control;
         const char* name;
     } names[] = {
-        // The group box's title is the command line's caption.
-        {form.CommandText, "Manual Command"},
         {form.Memo, "Output"},
         {form.OutLookBar, "Commands"},
     };
     for (const auto& n : names)
         n.control->setAccessibleName(n.name);
+    // The group box's title is the command line's caption.
+    form.CommandText->setAccessibleName(form.GroupBox1->title());
     // An editable box's own field is read apart from the box; it bears the box's name.
-    for (QComboBox* box : {form.SiteName, form.CommandText})
-        box->lineEdit()->setAccessibleName(box == form.SiteName ? form.Label1->text()
-                                                                : box->accessibleName());
+    form.SiteName->lineEdit()->setAccessibleName(form.Label1->text());
+    form.CommandText->lineEdit()->setAccessibleName(form.CommandText->accessibleName());
 }

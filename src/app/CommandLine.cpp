@@ -4,6 +4,7 @@
 #include "core/Version.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -70,17 +71,10 @@ const QtOption* qtOption(std::string_view name) {
     return nullptr;
 }
 
-// How many arguments from args[at] on are one of Qt's options; 0 when it is none, or
-// when it lacks its value.
-size_t qtOptionLength(const std::vector<std::string>& args, size_t at) {
-    const std::string_view name = dashedName(args[at]);
-    if (name.empty()) return 0;
-    for (const char* prefix : kQtAttachedValues)
-        if (name.starts_with(prefix)) return 1;
-    const QtOption* option = qtOption(name);
-    if (!option) return 0;
-    if (!option->takesValue) return 1;
-    return at + 1 < args.size() ? 2 : 0;
+// One of Qt's options with its value in the same argument, as -style=NAME.
+bool withAttachedValue(std::string_view name) {
+    return std::any_of(std::begin(kQtAttachedValues), std::end(kQtAttachedValues),
+                       [name](const char* prefix) { return name.starts_with(prefix); });
 }
 
 TCommandLine refused(const std::string& why) {
@@ -108,13 +102,14 @@ TCommandLine ReadCommandLine(const std::vector<std::string>& args) {
             line.site = arg == "--site" ? args[i + 1] : arg.substr(std::string_view("--site=").size());
             ++ours;
             i += arg == "--site" ? 2 : 1;
-        } else if (const size_t length = qtOptionLength(args, i)) {
-            i += length;
-        } else if (qtOption(dashedName(arg))) {
-            return refused(arg + " needs a value");
+        } else if (const std::string_view name = dashedName(arg); withAttachedValue(name)) {
+            ++i;
+        } else if (const QtOption* option = qtOption(name)) {
+            if (option->takesValue && i + 1 == args.size()) return refused(arg + " needs a value");
+            i += option->takesValue ? 2 : 1;
         } else {
-            return refused(dashedName(arg).empty() && !arg.empty() ? "unexpected argument '" + arg + "'"
-                                                                   : "unknown option '" + arg + "'");
+            return refused(name.empty() && !arg.empty() ? "unexpected argument '" + arg + "'"
+                                                        : "unknown option '" + arg + "'");
         }
     }
     if (answer && ours > 1) return refused(*answer + " takes no other option");

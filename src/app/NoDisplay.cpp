@@ -47,11 +47,7 @@ TNoDisplayGuard::~TNoDisplayGuard() {
     qInstallMessageHandler(previous_);
     for (const HeldMessage& message : held()) {
         const QMessageLogContext context(nullptr, 0, nullptr, message.category.c_str());
-        if (previous_) {
-            previous_(message.type, context, message.text);
-        } else {
-            qt_message_output(message.type, context, message.text);
-        }
+        previous_(message.type, context, message.text);
     }
     held().clear();
 }

@@ -2,19 +2,21 @@
 #include "app/StartSite.h"
 
 #include "app/MainForm.h"
+#include "platform/registry/RegistryNames.h"
+#include "platform/system/Win1252.h"
 
 #include <QComboBox>
 #include <QLabel>
 
 namespace {
 
-// Saved site names are key names: letter case does not tell two apart. An exact match
-// wins over one that differs in case only.
+// Saved site names are key names, matched as the store matches them: letter case does
+// not tell two apart, and a name Windows-1252 cannot carry names no saved site.
 int siteIndex(const QComboBox& list, const QString& name) {
-    const int exact = list.findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (exact >= 0) return exact;
+    if (!isWin1252(name)) return -1;
+    const std::string wanted = toBytes(name);
     for (int i = 0; i < list.count(); ++i)
-        if (list.itemText(i).compare(name, Qt::CaseInsensitive) == 0) return i;
+        if (SameName(toBytes(list.itemText(i)), wanted)) return i;
     return -1;
 }
 
