@@ -4,7 +4,6 @@
 # from ZEFRUN_APP_ID. The window's files go to the component "window", the console
 # tools' to "tools"; each package's documentation folder (the keyring module's too) has its
 # copyright and changelog.
-include(GNUInstallDirs)
 
 set(ZEFRUN_HOMEPAGE "https://kolvenbra.org/zefrun" CACHE STRING "The project's home page, also the base of the screenshots' addresses")
 # The date of the release named by the project version; the CHANGELOG's top entry agrees.
@@ -66,11 +65,12 @@ foreach(tool ${ZEFRUN_TOOLS})
           DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${tool} COMPONENT tools)
 endforeach()
 
-foreach(package zefrun-tools:tools zefrun-keyring:keyring zefrun:window)
-  string(REPLACE ":" ";" package ${package})
-  list(GET package 0 name)
-  list(GET package 1 component)
+# The Debian package of each install component (Package.cmake names the packages so).
+set(ZEFRUN_PACKAGE_tools zefrun-tools)
+set(ZEFRUN_PACKAGE_keyring zefrun-keyring)
+set(ZEFRUN_PACKAGE_window zefrun)
+foreach(component tools keyring window)
   install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_CURRENT_LIST_DIR}/copyright
                 ${CMAKE_BINARY_DIR}/doc/changelog.gz
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${name} COMPONENT ${component})
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${ZEFRUN_PACKAGE_${component}} COMPONENT ${component})
 endforeach()

@@ -20,7 +20,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ZEFRUN_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
-set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME zefrun-tools)
+set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME ${ZEFRUN_PACKAGE_tools})
 set(CPACK_COMPONENT_TOOLS_DESCRIPTION
     "console tools of Zefrun, the glftpd site administration tool
 zefrun-cli runs glftpd's SITE administration commands on the sites saved in
@@ -32,9 +32,9 @@ installation.
 The tools need no display and no GUI library: a server runs them alone. A store
 whose key is kept in the desktop keyring needs zefrun-keyring as well.")
 # A server without a desktop session keeps its key in the store or behind a master password.
-set(CPACK_DEBIAN_TOOLS_PACKAGE_SUGGESTS zefrun-keyring)
+set(CPACK_DEBIAN_TOOLS_PACKAGE_SUGGESTS ${ZEFRUN_PACKAGE_keyring})
 
-set(CPACK_DEBIAN_KEYRING_PACKAGE_NAME zefrun-keyring)
+set(CPACK_DEBIAN_KEYRING_PACKAGE_NAME ${ZEFRUN_PACKAGE_keyring})
 set(CPACK_COMPONENT_KEYRING_DESCRIPTION
     "desktop keyring support of Zefrun, the glftpd site administration tool
 Zefrun can keep the key of its saved passwords in the desktop keyring (the
@@ -43,7 +43,7 @@ holds the module through which the window, zefrun-cli and zefrun-reg reach the
 keyring. The window installs it; a server whose key is kept in the store or
 behind a master password goes without it.")
 
-set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME zefrun)
+set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME ${ZEFRUN_PACKAGE_window})
 set(CPACK_COMPONENT_WINDOW_DEPENDS tools keyring)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 set(CPACK_COMPONENT_WINDOW_DESCRIPTION
