@@ -27,8 +27,10 @@ bool rejectsLogin(int code) {
 bool failsCommand(int code) {
     return code >= 400 && code <= 599;
 }
-bool failsQuit(int code) {
-    return code >= 301 && code <= 599;
+// Only a reply read off the wire can fail a logoff; silence, a close or a logoff called
+// off just ends it.
+bool refusesQuit(const FtpExchange& quit) {
+    return quit.error.empty() && quit.reply.code >= 301 && quit.reply.code <= 599;
 }
 // A line break inside a line would send the rest as a command of its own, whose reply
 // then answers the command after it.
@@ -121,12 +123,7 @@ template <class Call> bool TNMFTP::Impl::report(Call call) {
     bool destroyed = false;
     bool* const outer = gone;
     gone = &destroyed;
-    // RunGuarded's guard, spelt out: no std::function to call through for every line.
-    try {
-        call(outermost ? statusText : nestedText, outermost ? statusEnds : nestedEnds);
-    } catch (const std::exception& error) {
-        HandleException(error);
-    }
+    RunGuarded([&] { call(outermost ? statusText : nestedText, outermost ? statusEnds : nestedEnds); });
     if (destroyed) {
         if (outer) *outer = true;
         return false;
@@ -275,7 +272,7 @@ void TNMFTP::Disconnect() {
         // A reply is owed: the server still hears the goodbye, so it logs a logout, not a
         // dropped connection, but the user waits a short while at most.
         const auto quit = d->sayGoodbye();
-        if (quit && quit->error.empty() && failsQuit(quit->reply.code)) throw EFTPError(quit->reply.text);
+        if (quit && refusesQuit(*quit)) throw EFTPError(quit->reply.text);
     } else {
         // Lookup, set-up, the greeting or the goodbye itself waits: there is nobody to
         // say goodbye to yet, or it was said already.
@@ -287,17 +284,22 @@ bool TNMFTP::Impl::canSayGoodbye() const {
     return connected && spoken && !quitting && !securing;
 }
 
-std::shared_ptr<FtpExchange> TNMFTP::Impl::sayGoodbye() {
+std::shared_ptr<FtpExchange> TNMFTP::Impl::sendQuit(int limitMs) {
     QPointer<TNMFTP> alive(q);
+    quitting = true;
+    goodbyeSeen = false;
+    quitDeadline = QDeadlineTimer(limitMs);
+    auto quit = std::make_shared<FtpExchange>("QUIT", "QUIT");
+    startQuit(quit);
+    return alive ? quit : nullptr;
+}
+
+std::shared_ptr<FtpExchange> TNMFTP::Impl::sayGoodbye() {
     callOffWaits();
     // The exchanges called off stay on the wire, so the replies still owed to them are
     // read past and the one to QUIT is known as such.
-    quitting = true;
-    goodbyeSeen = false;
-    quitDeadline = QDeadlineTimer(kGoodbyeTimeOut);
-    const auto quit = std::make_shared<FtpExchange>("QUIT", "QUIT");
-    startQuit(quit);
-    if (!alive) return nullptr;
+    const auto quit = sendQuit(kGoodbyeTimeOut);
+    if (!quit) return nullptr;
     const auto ended = [this, quit] { return !connected || quit->done || goodbyeSeen; };
     if (wait(ended, kGoodbyeTimeOut) == Wait::Gone || !closeTls()) return nullptr;
     closeConnection(kCalledOff);
@@ -306,18 +308,12 @@ std::shared_ptr<FtpExchange> TNMFTP::Impl::sayGoodbye() {
 
 void TNMFTP::Logoff() {
     if (!d->connected) return;
-    QPointer<TNMFTP> alive(this);
-    d->quitting = true;
-    d->quitDeadline = QDeadlineTimer(boundedTimeOut(TimeOut));
-    auto quit = std::make_shared<FtpExchange>("QUIT", "QUIT");
-    d->startQuit(quit);
-    if (!alive) return;
+    const auto quit = d->sendQuit(boundedTimeOut(TimeOut));
+    if (!quit) return;
     const int left = int(std::max<qint64>(1, d->quitDeadline.remainingTime()));
     if (d->wait([quit] { return quit->done; }, left) == Impl::Wait::Gone) return;
     if (quit->calledOff) throw EAbort(kCalledOff);
     if (!d->closeTls()) return;
     d->closeConnection(kClosedWhileWaiting);
-    // Only a reply read off the wire can fail the logoff; silence, a close or a logoff
-    // called off just ends it.
-    if (quit->error.empty() && failsQuit(quit->reply.code)) throw EFTPError(quit->reply.text);
+    if (refusesQuit(*quit)) throw EFTPError(quit->reply.text);
 }

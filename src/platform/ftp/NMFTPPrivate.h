@@ -6,6 +6,7 @@
 // block one another.
 #include "platform/ftp/NMFTP.h"
 #include "platform/ftp/ReplyFramer.h"
+#include "platform/system/RunGuarded.h"
 
 #include <QAbstractSocket>
 #include <QDeadlineTimer>
@@ -89,6 +90,9 @@ struct TNMFTP::Impl {
     // server has answered it, closed, or kGoodbyeTimeOut has passed. Returns the QUIT
     // exchange, or nothing when the client went meanwhile.
     std::shared_ptr<FtpExchange> sayGoodbye();
+    // Sends QUIT behind whatever the wire still owes, to be answered within limitMs.
+    // Returns its exchange, or nothing when a handler destroyed the client meanwhile.
+    std::shared_ptr<FtpExchange> sendQuit(int limitMs);
 
     // Events; each returns false when the handler destroyed the client.
     bool status(std::string_view text);
@@ -115,10 +119,19 @@ struct TNMFTP::Impl {
     bool pump();
     std::shared_ptr<FtpExchange> newExchange(const std::string& line, const std::string& shown);
     void send(const std::string& line);
-    void discardUnread();
     // Reads what has arrived, outside the socket's signal: a reply that is there by the
     // time its line is out needs no turn of the event loop. False when the client went.
     bool readNow();
+    // Runs f as a signal of the socket runs: a handler that drops the socket meanwhile
+    // leaves it alive until f is done with it. False when the client went.
+    template <class F> bool asSocketSignal(F&& f) {
+        QPointer<TNMFTP> alive(q);
+        ++socketSignals;
+        RunGuarded(std::forward<F>(f));
+        if (!alive) return false;
+        --socketSignals;
+        return true;
+    }
     // Tells what came while nothing was awaited before a line is sent, so none of it is
     // taken for that line's reply; false when a handler destroyed the client.
     bool showUnread();

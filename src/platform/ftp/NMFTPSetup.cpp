@@ -28,16 +28,10 @@ void TNMFTP::Impl::createSocket(bool encrypting) {
     socket.reset(tls ? new QSslSocket : new QTcpSocket);
     // The encrypting socket's buffer; the plain one reads unbuffered (unbuffered()).
     socket->setReadBufferSize(kReadBuffer);
-    auto inSignal = [this](const std::function<void()>& handler) {
-        QPointer<TNMFTP> alive(q);
-        ++socketSignals;
-        RunGuarded(handler);
-        if (alive) --socketSignals;
-    };
     // Qt does not emit readyRead again while a handler of it is on the stack; waits nested
     // in one read for themselves (see wait()).
-    QObject::connect(socket.get(), &QIODevice::readyRead, q, [this, inSignal] {
-        inSignal([this] {
+    QObject::connect(socket.get(), &QIODevice::readyRead, q, [this] {
+        asSocketSignal([this] {
             QPointer<TNMFTP> alive(q);
             ++readers;
             drain();
@@ -45,12 +39,12 @@ void TNMFTP::Impl::createSocket(bool encrypting) {
         });
     });
     QObject::connect(socket.get(), &QAbstractSocket::connected, q,
-                     [this, inSignal] { inSignal([this] { onConnected(); }); });
+                     [this] { asSocketSignal([this] { onConnected(); }); });
     QObject::connect(
         socket.get(), &QAbstractSocket::errorOccurred, q,
-        [this, inSignal](QAbstractSocket::SocketError e) { inSignal([this, e] { onSocketError(e); }); });
+        [this](QAbstractSocket::SocketError e) { asSocketSignal([this, e] { onSocketError(e); }); });
     QObject::connect(socket.get(), &QAbstractSocket::disconnected, q,
-                     [this, inSignal] { inSignal([this] { onRemoteClosed(); }); });
+                     [this] { asSocketSignal([this] { onRemoteClosed(); }); });
     if (tls) wireTls(tlsSocket());
 }
 

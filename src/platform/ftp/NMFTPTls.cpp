@@ -54,7 +54,7 @@ void TNMFTP::Impl::secure(int timeoutMs) {
         // Whatever came after the 234 was sent before the server could speak TLS: a
         // reply read from it later would be forged, so it is thrown away unread.
         framer.clear();
-        discardUnread();
+        socket->skip(socket->bytesAvailable());
         startTls();
     }
     for (;;) {

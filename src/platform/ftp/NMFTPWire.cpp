@@ -139,14 +139,6 @@ void TNMFTP::Impl::send(const std::string& line) {
     WipeSecret(outgoing);
 }
 
-void TNMFTP::Impl::discardUnread() {
-    // The plain socket keeps nothing of its own: what the kernel holds once no exchange
-    // waits is read and dropped as it arrives (drain), so asking the kernel again before
-    // every line would only cost a system call.
-    if (unbuffered()) return;
-    socket->skip(socket->bytesAvailable());
-}
-
 bool TNMFTP::Impl::showUnread() {
     // What the framer holds, and what a buffering socket holds, came before the line about
     // to be sent. A plain socket's data is read as it arrives: asking the kernel again
@@ -162,18 +154,7 @@ bool TNMFTP::Impl::showUnread() {
 
 bool TNMFTP::Impl::readNow() {
     if (!unbuffered() || !connected) return true;
-    QPointer<TNMFTP> alive(q);
-    // Counted as a socket signal: a handler that drops the socket meanwhile leaves it alive
-    // until this read is done with it.
-    ++socketSignals;
-    try {
-        drain();
-    } catch (const std::exception& error) {
-        HandleException(error);
-    }
-    if (!alive) return false;
-    --socketSignals;
-    return true;
+    return asSocketSignal([this] { drain(); });
 }
 
 void TNMFTP::Impl::drain(Reads reads) {

@@ -28,11 +28,3 @@ void HandleException(const std::exception& error) {
     if (dynamic_cast<const EAbort*>(&error)) return;
     installed()(error);
 }
-
-void RunGuarded(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        HandleException(error);
-    }
-}

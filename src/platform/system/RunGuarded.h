@@ -6,6 +6,7 @@
 // the error's text to standard error, so the FTP client and the store need no dialogs.
 #include <exception>
 #include <functional>
+#include <utility>
 
 using TExceptionHandler = std::function<void(const std::exception&)>;
 
@@ -16,5 +17,12 @@ TExceptionHandler SetExceptionHandler(TExceptionHandler handler);
 // the user asked for, goes nowhere.
 void HandleException(const std::exception& error);
 
-// Runs one event handler; an error escaping it goes to HandleException.
-void RunGuarded(const std::function<void()>& handler);
+// Runs one event handler; an error escaping it goes to HandleException. A template, so a
+// handler run for every line of a reply costs no std::function.
+template <class Handler> void RunGuarded(Handler&& handler) {
+    try {
+        std::forward<Handler>(handler)();
+    } catch (const std::exception& error) {
+        HandleException(error);
+    }
+}
