@@ -141,6 +141,22 @@ TEST_F(CliRun, VerboseShowsTheLoginOnStandardErrorWithoutSecrets) {
     EXPECT_EQ(sentAfterLogin().front(), "SITE ADDUSER carol s3cr3t 127.0.0.1");
 }
 
+// A greeting longer than the client's guard comes in pieces; blanks where a piece ends
+// are inside the line, and are shown as the window shows them.
+TEST_F(CliRun, VerboseShowsALongLineWithTheBlanksAtItsCuts) {
+    save("alpha");
+    constexpr std::size_t kPiece = 64 * 1024;
+    const std::string head = "220-" + std::string(kPiece - 4 - 3, 'a') + "   ";
+    const std::string greeting = head + "rest of the line";
+    server.setGreeting({greeting + "\r\n220 ready.\r\n"});
+    const ProgramResult result = cli({"run", "-v", "alpha", "SITE WHO"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const Lines err = linesOf(result.err);
+    ASSERT_GE(err.size(), 2u);
+    EXPECT_EQ(err[0], greeting);
+    EXPECT_EQ(err[1], "220 ready.");
+}
+
 TEST_F(CliRun, ConnectionAndLoginFailuresEndWithThree) {
     save("alpha");
     save("nowhere", {.port = 1});

@@ -228,9 +228,14 @@ private:
             if (replyLine) {
                 printer_.Line(lines[i], continues);
             } else if (options_.verbose) {
-                const std::string prefix = options_.ManySites() ? ShownText(name_) + ": " : std::string();
-                std::fprintf(stderr, "%s%s%s", prefix.c_str(),
-                             ShownText(std::string(TrimStatus(lines[i]))).c_str(), continues ? "" : "\n");
+                // Trimmed as the window trims it: a long line as a whole, not piece by piece.
+                const StatusTrim::Part part = verboseTrim_.next(lines[i], i == 0 && lines.joins(), continues);
+                const std::string prefix =
+                    options_.ManySites() && !part.joins ? ShownText(name_) + ": " : std::string();
+                const std::string shown =
+                    part.joins ? std::string(part.held) + std::string(part.text) : std::string(part.text);
+                std::fprintf(stderr, "%s%s%s", prefix.c_str(), ShownText(shown).c_str(),
+                             continues ? "" : "\n");
             }
         }
     }
@@ -241,6 +246,7 @@ private:
     const CliOptions& options_;
     std::string name_;
     ReplyPrinter printer_;
+    StatusTrim verboseTrim_;
     CertificateDecision decision_;
     TNMFTP ftp_;
     std::optional<CliError> handlerError_;
