@@ -6,34 +6,15 @@
 #include "CliOutput.h"
 #include "CliText.h"
 #include "SiteStore.h"
-#include "core/SavedSite.h"
-#include "core/SiteSecurity.h"
 #include "core/SiteValues.h"
 #include "platform/registry/RegIniFile.h"
-#include "platform/system/Win1252.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 #include <cstdio>
 #include <vector>
 
 namespace {
-
-// Windows-1252 bytes as stored.
-struct SiteSummary {
-    std::string name, host;
-    int port;
-    std::string login, security;
-};
-
-// Read as the window reads a site it loads: the port the connection would use.
-SiteSummary summaryOf(TRegIniFile::SectionValues& section) {
-    const SiteSnapshot values(std::move(section.values));
-    SavedSite site;
-    ReadSavedSite(values, {SiteReading::PortNumber, nullptr}, site);
-    return {std::move(section.name), *site.host, *site.port, *site.login, SecurityName(ReadSecurity(values))};
-}
 
 // One pass over the sites in one read of the store, so a window saving meanwhile is
 // seen wholly or not at all.
@@ -51,7 +32,8 @@ std::vector<SiteSummary> savedSites() {
     for (auto& section : sections) {
         const std::string name = section.name;
         try {
-            summaries.push_back(summaryOf(section));
+            summaries.push_back(
+                ReadSiteSummary(std::move(section.name), SiteSnapshot(std::move(section.values))));
         } catch (const Exception& error) {
             throw CliError(kExitUsage, "site '" + ShownText(name) + "': " + ShownText(error.Message()));
         }
@@ -73,11 +55,7 @@ QByteArray asText(const std::vector<SiteSummary>& sites) {
 QByteArray asJson(const std::vector<SiteSummary>& sites) {
     QJsonArray array;
     for (const auto& s : sites)
-        array.append(QJsonObject{{"name", fromBytes(s.name)},
-                                 {"host", fromBytes(s.host)},
-                                 {"port", s.port},
-                                 {"login", fromBytes(s.login)},
-                                 {"security", fromBytes(s.security)}});
+        array.append(SummaryJson(s));
     return QJsonDocument(array).toJson(QJsonDocument::Compact) + '\n';
 }
 

@@ -147,30 +147,23 @@ int siteShow(const CliOptions& options) {
     if (!sites) noSuchSite(options);
     const std::string name = savedName(*sites, options);
     const SiteKey site(*sites, name);
-    // Read as the window reads a site it loads: the port the connection would use.
-    SavedSite saved;
-    ReadSavedSite(site, {SiteReading::PortNumber, nullptr}, saved);
-    const std::string security = SecurityName(ReadSecurity(site));
+    const SiteSummary summary = ReadSiteSummary(name, site);
     const std::string pin = site.ReadText(kCertSHA256, "");
-    const struct {
-        const char* label;
-        std::string value;
-    } fields[] = {
-        {"name", name},
-        {"host", *saved.host},
-        {"port", std::to_string(*saved.port)},
-        {"login", *saved.login},
-        {"security", security},
-        {"certificate", pin.empty() ? std::string() : ShownFingerprint(TypedFingerprint(pin)).toStdString()},
-    };
+    const std::string certificate =
+        pin.empty() ? std::string() : ShownFingerprint(TypedFingerprint(pin)).toStdString();
     QByteArray out;
     if (options.json) {
-        QJsonObject object;
-        for (const auto& f : fields)
-            object[f.label] = f.label == std::string("port") ? QJsonValue(std::stoi(f.value))
-                                                             : QJsonValue(fromBytes(f.value));
+        QJsonObject object = SummaryJson(summary);
+        object["certificate"] = fromBytes(certificate);
         out = QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
     } else {
+        const struct {
+            const char* label;
+            std::string value;
+        } fields[] = {
+            {"name", summary.name},   {"host", summary.host},         {"port", std::to_string(summary.port)},
+            {"login", summary.login}, {"security", summary.security}, {"certificate", certificate},
+        };
         for (const auto& f : fields)
             out += QByteArray(f.label) + ": " + QByteArray::fromStdString(ShownText(f.value)) + '\n';
     }

@@ -5,9 +5,13 @@
 #include "CliText.h"
 #include "cipher/Diamond.h"
 #include "core/ConsoleMasterPassword.h"
+#include "core/SavedSite.h"
+#include "core/SiteSecurity.h"
+#include "core/SiteValues.h"
 #include "core/SitesAccessor.h"
 #include "platform/registry/RegIniFile.h"
 #include "platform/registry/RegistryNames.h"
+#include "platform/system/Win1252.h"
 
 #include <QFileInfo>
 #include <vector>
@@ -31,6 +35,20 @@ std::optional<std::string> StoredSiteName(TRegIniFile& sites, const std::string&
     for (const auto& stored : names)
         if (SameName(stored, name)) return stored;
     return std::nullopt;
+}
+
+SiteSummary ReadSiteSummary(std::string name, const SiteValues& values) {
+    SavedSite site;
+    ReadSavedSite(values, {SiteReading::PortNumber, nullptr}, site);
+    return {std::move(name), *site.host, *site.port, *site.login, SecurityName(ReadSecurity(values))};
+}
+
+QJsonObject SummaryJson(const SiteSummary& site) {
+    return {{"name", fromBytes(site.name)},
+            {"host", fromBytes(site.host)},
+            {"port", site.port},
+            {"login", fromBytes(site.login)},
+            {"security", fromBytes(site.security)}};
 }
 
 TDiamond ProfileCipher(const CliOptions& options, const std::string& nothingDone) {

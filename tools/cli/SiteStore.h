@@ -4,12 +4,21 @@
 // may be running. Reading creates nothing: no store file, no key.
 #include "CliOptions.h"
 
+#include <QJsonObject>
 #include <memory>
 #include <optional>
 #include <string>
 
+class SiteValues;
 class TDiamond;
 class TRegIniFile;
+
+// What list and site show tell of a saved site: Windows-1252 bytes as stored.
+struct SiteSummary {
+    std::string name, host;
+    int port;
+    std::string login, security;
+};
 
 // The accessor on the sites key; nothing when no site was ever saved. Raises CliError
 // (usage) for a store that cannot be read.
@@ -24,3 +33,8 @@ std::optional<std::string> StoredSiteName(TRegIniFile& sites, const std::string&
 // --master-password-file or the terminal. Raises CliError (usage) with one line that
 // says why the key cannot be had, the way out, and what was therefore not done.
 TDiamond ProfileCipher(const CliOptions& options, const std::string& nothingDone = "nothing was sent");
+// Read as the window reads a site it loads, the port the connection would use: "HostName",
+// "Port", "LogIn", then "Security". A value that cannot be read raises the store's error.
+SiteSummary ReadSiteSummary(std::string name, const SiteValues& values);
+// Its parts under their names, the port a number and the texts converted from Windows-1252.
+QJsonObject SummaryJson(const SiteSummary& site);
