@@ -4,6 +4,7 @@
 #include "core/RandomBytes.h"
 #include "core/StoreLayout.h"
 #include "platform/registry/RegIniFile.h"
+#include "platform/registry/RegistryStore.h"
 
 #include <QByteArray>
 
@@ -28,6 +29,14 @@ std::string hexValue(TRegIniFile& reg, const char* name) {
     return raw.toStdString();
 }
 
+std::string text(const std::string& value) {
+    return value + '\0';
+}
+
+std::string hex(const std::string& bytes) {
+    return text(QByteArray::fromStdString(bytes).toHex().toStdString());
+}
+
 } // namespace
 
 ProtectionRecord ReadProtection() {
@@ -49,6 +58,28 @@ ProtectionRecord ReadProtection() {
     if (!ReadMasterCost(reg.ReadString(kOptionsKey, kMasterCostValue, ""), record.lock))
         damaged(kMasterCostValue);
     return record;
+}
+
+void WriteProtection(RegistryStore& store, const ProtectionRecord& record, const std::string& cipherKey) {
+    const RegistryStore::KeyId options = store.CreateKey(RegistryStore::kRoot, {kProgramKey, kOptionsKey});
+    for (const char* name : {kCipherKeyValue, kProtectionValue, kKeyringItemValue, kMasterSaltValue,
+                             kMasterCostValue, kMasterCheckValue})
+        store.DeleteValue(options, name);
+    switch (record.kind) {
+    case Protection::None:
+        store.SetValue(options, kCipherKeyValue, REG_SZ, text(cipherKey));
+        break;
+    case Protection::Keyring:
+        store.SetValue(options, kProtectionValue, REG_SZ, text(kKeyringProtection));
+        store.SetValue(options, kKeyringItemValue, REG_SZ, text(record.keyringItem));
+        break;
+    case Protection::MasterPassword:
+        store.SetValue(options, kProtectionValue, REG_SZ, text(kMasterProtection));
+        store.SetValue(options, kMasterSaltValue, REG_SZ, hex(record.lock.salt));
+        store.SetValue(options, kMasterCostValue, REG_SZ, text(MasterCostText(record.lock)));
+        store.SetValue(options, kMasterCheckValue, REG_SZ, hex(record.lock.check));
+        break;
+    }
 }
 
 std::string ProtectionText(Protection kind) {

@@ -7,6 +7,8 @@
 
 #include <string>
 
+class RegistryStore;
+
 enum class Protection { None, Keyring, MasterPassword };
 
 struct ProtectionRecord {
@@ -20,6 +22,9 @@ struct ProtectionRecord {
 // program cannot use (an unknown kind, a damaged lock, a missing item id): a protected
 // store must never be taken for an unprotected one.
 ProtectionRecord ReadProtection();
+// Replaces the store's record with record, in the caller's transaction; for
+// Protection::None cipherKey is written as the CipherKey setting, else it is not written.
+void WriteProtection(RegistryStore& store, const ProtectionRecord& record, const std::string& cipherKey);
 // "the desktop keyring", "a master password", "no protection".
 std::string ProtectionText(Protection kind);
 

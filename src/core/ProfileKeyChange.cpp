@@ -9,19 +9,9 @@
 #include "platform/registry/RegIniFile.h"
 #include "platform/registry/RegistryStore.h"
 
-#include <QByteArray>
-
 namespace {
 
 using namespace StoreLayout;
-
-std::string text(const std::string& value) {
-    return value + '\0';
-}
-
-std::string hex(const std::string& bytes) {
-    return text(QByteArray::fromStdString(bytes).toHex().toStdString());
-}
 
 struct SiteResult {
     bool rekeyed = false;
@@ -37,7 +27,8 @@ SiteResult rekeySite(RegistryStore& store, RegistryStore::KeyId site, const TDia
     if (stored.empty()) return {};
     const std::optional<std::string> plain = DecipherChecked(from, stored);
     if (!plain) return {false, "its password does not decipher under the old key"};
-    store.SetValue(site, password->name, password->type, text(to.EncipherString(*plain)));
+    // A string value's bytes end with its terminating zero.
+    store.SetValue(site, password->name, password->type, to.EncipherString(*plain) + '\0');
     return {true, {}};
 }
 
@@ -45,29 +36,6 @@ SiteResult rekeySite(RegistryStore& store, RegistryStore::KeyId site, const TDia
 bool stillInForce(const KeyInForce& from) {
     return ReadProtection() == from.protection &&
            (from.protection.kind != Protection::None || ReadProfileCipherKey() == from.key);
-}
-
-void writeRecord(RegistryStore& store, const KeyInForce& to) {
-    const RegistryStore::KeyId options = store.CreateKey(RegistryStore::kRoot, {kProgramKey, kOptionsKey});
-    for (const char* name : {kCipherKeyValue, kProtectionValue, kKeyringItemValue, kMasterSaltValue,
-                             kMasterCostValue, kMasterCheckValue})
-        store.DeleteValue(options, name);
-    const ProtectionRecord& record = to.protection;
-    switch (record.kind) {
-    case Protection::None:
-        store.SetValue(options, kCipherKeyValue, REG_SZ, text(to.key));
-        break;
-    case Protection::Keyring:
-        store.SetValue(options, kProtectionValue, REG_SZ, text(kKeyringProtection));
-        store.SetValue(options, kKeyringItemValue, REG_SZ, text(record.keyringItem));
-        break;
-    case Protection::MasterPassword:
-        store.SetValue(options, kProtectionValue, REG_SZ, text(kMasterProtection));
-        store.SetValue(options, kMasterSaltValue, REG_SZ, hex(record.lock.salt));
-        store.SetValue(options, kMasterCostValue, REG_SZ, text(MasterCostText(record.lock)));
-        store.SetValue(options, kMasterCheckValue, REG_SZ, hex(record.lock.check));
-        break;
-    }
 }
 
 std::string itemOf(const KeyInForce& key) {
@@ -104,7 +72,7 @@ KeyChangeOutcome changeKey(const KeyInForce& from, const KeyInForce& to,
         outcome.rekeyed += result.rekeyed;
         if (!result.left.empty()) outcome.left.push_back({site.name, result.left});
     }
-    writeRecord(*store, to);
+    WriteProtection(*store, to.protection, to.key);
     transaction.Commit();
     return outcome;
 }
