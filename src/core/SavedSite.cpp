@@ -17,10 +17,14 @@ void ReadSavedSite(const SiteValues& values, const SiteReading& reading, SavedSi
     site.login = values.ReadText(kLogIn, "");
     if (!reading.cipher) return;
     const std::string stored = values.ReadText(kPassWord, "");
-    site.password = reading.cipher->DecipherString(stored);
-    // No value deciphers to the empty password, as it always has.
     std::optional<std::string> checked = DecipherChecked(*reading.cipher, stored);
+    // No value deciphers to the empty password, as it always has.
     site.passwordDeciphers = stored.empty() || checked.has_value();
-    // The check's copy of the password is not the one that is used.
-    if (checked) WipeSecret(*checked);
+    if (!checked) {
+        site.password = reading.cipher->DecipherString(stored);
+        return;
+    }
+    // Copied, then wiped: a short string moved away leaves its bytes where it was.
+    site.password = *checked;
+    WipeSecret(*checked);
 }
