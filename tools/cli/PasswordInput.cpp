@@ -2,9 +2,9 @@
 #include "PasswordInput.h"
 
 #include "CliError.h"
+#include "platform/system/ConsoleIo.h"
 #include "platform/system/SecretInput.h"
 
-#include <QByteArray>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -28,11 +28,11 @@ QString ReadSitePassword(const std::string& site, bool fromStandardInput) {
         if (!fromStandardInput)
             throw CliError(kExitUsage, "no terminal to ask the password on: give it on standard input with "
                                        "--password-stdin");
-        return QString::fromLocal8Bit(QByteArray::fromStdString(readLine()));
+        return localText(readLine());
     }
     // Nothing typed before the input ended is the empty password, which the save refuses.
     const std::string first = ReadFromTerminal("Password for site '" + site + "': ", true).value_or("");
     const std::string again = ReadFromTerminal("The same password again: ", true).value_or("");
     if (first != again) throw CliError(kExitUsage, "the two passwords typed differ; nothing was saved");
-    return QString::fromLocal8Bit(QByteArray::fromStdString(first));
+    return localText(first);
 }

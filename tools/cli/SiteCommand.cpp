@@ -27,10 +27,6 @@ namespace {
 
 using namespace StoreLayout;
 
-QString typed(const std::string& local) {
-    return QString::fromLocal8Bit(QByteArray::fromStdString(local));
-}
-
 std::string shownName(const CliOptions& options) {
     return "site '" + localWithControlsShown(options.siteName) + "'";
 }
@@ -70,7 +66,7 @@ std::unique_ptr<TRegIniFile> openForWriting() {
 
 // The stored name of the site the options name; raises when none is saved.
 std::string savedName(TRegIniFile& sites, const CliOptions& options) {
-    const std::optional<std::string> name = StoredSiteName(sites, toBytes(typed(options.siteName)));
+    const std::optional<std::string> name = StoredSiteName(sites, toBytes(localText(options.siteName)));
     if (!name) noSuchSite(options);
     return *name;
 }
@@ -79,7 +75,7 @@ std::string savedName(TRegIniFile& sites, const CliOptions& options) {
 SiteEntry merged(TRegIniFile& sites, const std::string& name, const CliOptions& options) {
     const SiteKey site(sites, name);
     const auto field = [&](const std::optional<std::string>& given, const char* ident) {
-        return given ? typed(*given) : fromBytes(site.ReadText(ident, ""));
+        return given ? localText(*given) : fromBytes(site.ReadText(ident, ""));
     };
     return {fromBytes(name),
             field(options.host, kHostName),
@@ -90,10 +86,10 @@ SiteEntry merged(TRegIniFile& sites, const std::string& name, const CliOptions& 
 }
 
 int siteAdd(const CliOptions& options) {
-    SiteEntry entry{typed(options.siteName),
-                    typed(options.host.value_or("")),
-                    typed(options.port.value_or(std::to_string(kDefaultSitePort))),
-                    typed(options.login.value_or("")),
+    SiteEntry entry{localText(options.siteName),
+                    localText(options.host.value_or("")),
+                    localText(options.port.value_or(std::to_string(kDefaultSitePort))),
+                    localText(options.login.value_or("")),
                     std::nullopt,
                     options.security.value_or(TFtpSecurity::Explicit)};
     // All but the password first, so nobody types a password for a save that fails anyway.

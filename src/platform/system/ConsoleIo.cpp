@@ -3,8 +3,12 @@
 
 #include "platform/system/Win1252.h"
 
+QString localText(const std::string& local) {
+    return QString::fromLocal8Bit(QByteArray::fromStdString(local));
+}
+
 std::optional<std::string> localToBytes(const std::string& local) {
-    const QString unicode = QString::fromLocal8Bit(QByteArray::fromStdString(local));
+    const QString unicode = localText(local);
     if (!isWin1252(unicode)) return std::nullopt;
     return toBytes(unicode);
 }
@@ -31,7 +35,5 @@ QString withControlsShown(const QString& text) {
 }
 
 std::string localWithControlsShown(const std::string& local) {
-    return withControlsShown(QString::fromLocal8Bit(QByteArray::fromStdString(local)))
-        .toLocal8Bit()
-        .toStdString();
+    return withControlsShown(localText(local)).toLocal8Bit().toStdString();
 }
