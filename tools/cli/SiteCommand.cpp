@@ -11,7 +11,6 @@
 #include "core/CertificatePin.h"
 #include "core/SavedSite.h"
 #include "core/SiteKey.h"
-#include "core/SiteLogin.h"
 #include "core/SiteSave.h"
 #include "core/SiteSecurity.h"
 #include "core/SitesAccessor.h"
