@@ -5,7 +5,6 @@
 #include "KeyCommands.h"
 #include "ToolError.h"
 #include "core/NewProfileKey.h"
-#include "core/ProfileKey.h"
 #include "platform/registry/RegistryNames.h"
 #include "platform/system/SecretInput.h"
 
@@ -68,5 +67,5 @@ int RunUnprotect(const Arguments& args) {
         std::printf("nothing was changed\n");
         return kExitOk;
     }
-    return ChangeKey(from, {kDefaultProfileKey, {}});
+    return ChangeKey(from, UnprotectedKey());
 }

@@ -30,5 +30,5 @@ int RunRekey(const Arguments& args) {
     if (from.key != oldKey)
         throw ToolError(kExitBadInput, "the old key is not the profile cipher key the sites are saved under; "
                                        "nothing was changed");
-    return ChangeKey(from, {newKey, {}});
+    return ChangeKey(from, UnprotectedKey(newKey));
 }

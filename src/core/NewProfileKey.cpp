@@ -13,3 +13,7 @@ KeyInForce NewMasterKey(const std::string& password) {
     auto [lock, key] = NewMasterLock(password);
     return {key, {Protection::MasterPassword, {}, lock}};
 }
+
+KeyInForce UnprotectedKey(const std::string& key) {
+    return {key, {}};
+}

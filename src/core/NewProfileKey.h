@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A fresh key for the saved passwords under a protection, before ChangeProfileKey puts
-// the sites under it.
+// A fresh key for the saved passwords under a protection, or under none, before
+// ChangeProfileKey puts the sites under it.
 #include "core/KeyInForce.h"
+#include "core/ProfileKey.h"
 
 #include <string>
 
@@ -10,3 +11,5 @@
 KeyInForce NewKeyringKey();
 // The key password gives under a new lock (a fresh salt).
 KeyInForce NewMasterKey(const std::string& password);
+// The key kept in the store as the CipherKey setting, nothing protecting it.
+KeyInForce UnprotectedKey(const std::string& key = kDefaultProfileKey);

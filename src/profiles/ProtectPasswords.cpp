@@ -4,7 +4,6 @@
 // password is re-enciphered in one transaction, and SAP takes the new key.
 #include "app/MainForm.h"
 #include "core/NewProfileKey.h"
-#include "core/ProfileKey.h"
 #include "core/ProfileKeyChange.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/Win1252.h"
@@ -47,7 +46,7 @@ std::optional<KeyInForce> newKey(int choice) {
         if (auto password = newMasterPassword()) return NewMasterKey(*password);
         return std::nullopt;
     case kNone:
-        if (unprotectConfirmed()) return KeyInForce{kDefaultProfileKey, {}};
+        if (unprotectConfirmed()) return UnprotectedKey();
         return std::nullopt;
     }
     return std::nullopt;
