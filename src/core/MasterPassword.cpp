@@ -3,6 +3,7 @@
 
 #include "core/RandomBytes.h"
 #include "platform/system/Exception.h"
+#include "platform/system/SecretMemory.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -20,17 +21,15 @@ constexpr uint32_t kMostLanes = 16;
 
 // The cipher takes any bytes as its key; hexadecimal keeps the key printable text.
 std::string derivedKey(const MasterLock& lock, const std::string& password) {
-    unsigned char raw[kKeyBytes];
+    QByteArray raw(qsizetype(kKeyBytes), '\0');
     const int result =
         argon2id_hash_raw(lock.passes, lock.memoryKiB, lock.lanes, password.data(), password.size(),
-                          lock.salt.data(), lock.salt.size(), raw, sizeof raw);
+                          lock.salt.data(), lock.salt.size(), raw.data(), size_t(raw.size()));
     if (result != ARGON2_OK)
         throw Exception(std::string("the master password's key cannot be derived: ") +
                         argon2_error_message(result));
-    std::string key = QByteArray(reinterpret_cast<const char*>(raw), sizeof raw).toHex().toStdString();
-    volatile unsigned char* wipe = raw;
-    for (size_t i = 0; i < sizeof raw; ++i)
-        wipe[i] = 0;
+    std::string key = raw.toHex().toStdString();
+    WipeSecret(raw);
     return key;
 }
 
