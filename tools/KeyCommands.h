@@ -9,6 +9,8 @@
 
 // The switch that gives the master password the store is protected with.
 inline constexpr char kMasterPasswordFile[] = "--master-password-file";
+// The switch that gives protect master its new master password.
+inline constexpr char kNewMasterPasswordFile[] = "--password-file";
 
 // The key in force; a master password from --master-password-file or the terminal.
 // Raises ToolError (bad input) with the way out when it cannot be had. password, when

@@ -14,7 +14,7 @@ namespace {
 
 // The new master password: the first line of --password-file, else typed twice.
 std::string newMasterPassword(const Arguments& args) {
-    if (auto file = args.Value("--password-file")) {
+    if (auto file = args.Value(kNewMasterPasswordFile)) {
         try {
             return ReadOwnerOnlyFirstLine(*file);
         } catch (const Exception& error) {
@@ -51,8 +51,8 @@ int RunProtect(const Arguments& args) {
     const bool keyring = SameName(how, "keyring");
     if (!keyring && !SameName(how, "master"))
         throw ToolError(kExitBadInput, "protect takes keyring or master, not '" + how + "'");
-    if (keyring && args.Has("--password-file"))
-        throw ToolError(kExitBadInput, "--password-file goes with protect master");
+    if (keyring && args.Has(kNewMasterPasswordFile))
+        throw ToolError(kExitBadInput, std::string(kNewMasterPasswordFile) + " goes with protect master");
     // Every question is asked before anything changes.
     const KeyInForce from = ConsoleKeyInForce(args);
     const KeyInForce to = keyring ? NewKeyringKeyOnConsole() : NewMasterKey(newMasterPassword(args));

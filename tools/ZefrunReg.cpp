@@ -43,7 +43,7 @@ const Command kCommands[] = {
     {"rekey", "rekey OLD NEW | rekey [--master-password-file FILE]", kKeySwitches, 0, 2, RunRekey},
     {"protect",
      "protect keyring|master [--password-file FILE] [--master-password-file FILE]",
-     {{"--password-file", true}, {kMasterPasswordFile, true}},
+     {{kNewMasterPasswordFile, true}, {kMasterPasswordFile, true}},
      1,
      1,
      RunProtect},
