@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 namespace {
 
@@ -169,38 +168,13 @@ private:
 
 } // namespace
 
-// Every received line passes here. Blocks of a fixed size are first tested without
-// branches, which the compiler turns into vector code, for a byte that may be a control
-// (C1 stands for 0x81 to 0x9D there); only such a block is looked at byte by byte.
+// Every received line passes here: the quick test passes over most, and reads byte by
+// byte only the blocks that may hold a control.
 bool HasAnsiControls(std::string_view line, AnsiBytes bytes) {
-    constexpr std::size_t kBlock = 16;
-    const auto* b = reinterpret_cast<const unsigned char*>(line.data());
-    const bool singleByte = bytes == AnsiBytes::SingleByte;
-    // A superset of the controls, in a form the compiler checks a block at a time; the
-    // exact test runs only on a block that may hold one.
-    const auto mayHold = [singleByte](const unsigned char* block) {
-        std::uint8_t maybe = 0;
-        for (std::size_t j = 0; j < kBlock; ++j) {
-            const unsigned char c = block[j];
-            maybe |= std::uint8_t((c < 0x20) | (c == 0x7F) |
-                                  (singleByte & (std::uint8_t(c - 0x81) <= 0x9D - 0x81)));
-        }
-        return maybe != 0;
-    };
-    const auto exact = [&](std::size_t from, std::size_t to) {
-        return std::any_of(b + from, b + to, [bytes](unsigned char c) { return isControl(c, bytes); });
-    };
-    std::size_t i = 0;
-    for (; i + kBlock <= line.size(); i += kBlock)
-        if (mayHold(b + i) && exact(i, i + kBlock)) return true;
-    if (i == line.size()) return false;
-    // The last bytes: in a line of a block or more, the block that ends it, read in place;
-    // in a shorter one, a copy padded with blanks, which are no controls.
-    if (line.size() >= kBlock) return mayHold(b + line.size() - kBlock) && exact(i, line.size());
-    unsigned char tail[kBlock];
-    std::memset(tail, ' ', kBlock);
-    std::memcpy(tail, b, line.size());
-    return mayHold(tail) && exact(0, line.size());
+    return MayHoldAnsiControls(line, bytes, [bytes](std::string_view part) {
+        return std::any_of(part.begin(), part.end(),
+                           [bytes](char c) { return isControl(static_cast<unsigned char>(c), bytes); });
+    });
 }
 
 namespace {

@@ -19,33 +19,6 @@ constexpr std::size_t kMaxColumns = (std::size_t(1) << 30) - 1;
 // pieces can put out by a little.
 constexpr std::size_t kRecountUpTo = std::size_t(1) << 20;
 
-// Whether 16 bytes may hold a control (C0, DEL, or a byte from 0x81 to 0x9D, a superset of
-// Windows-1252's C1 controls): all at once, in vector registers.
-bool blockMayHoldControls(const char* at) {
-    using Bytes = unsigned char __attribute__((vector_size(16)));
-    Bytes b;
-    std::memcpy(&b, at, sizeof b);
-    const auto hits = (b < 0x20) | (b == 0x7F) | (Bytes(b - 0x81) <= 0x9D - 0x81);
-    std::uint64_t halves[2];
-    std::memcpy(halves, &hits, sizeof halves);
-    return (halves[0] | halves[1]) != 0;
-}
-
-// A quick test that passes over a line without controls, the usual case, before the
-// exact one; the last block overlaps the one before it.
-bool mayHoldControls(std::string_view line) {
-    constexpr std::size_t kBlock = 16;
-    if (line.size() < kBlock) {
-        char padded[kBlock];
-        std::memset(padded, ' ', kBlock);
-        std::memcpy(padded, line.data(), line.size());
-        return blockMayHoldControls(padded);
-    }
-    for (std::size_t i = 0; i + kBlock < line.size(); i += kBlock)
-        if (blockMayHoldControls(line.data() + i)) return true;
-    return blockMayHoldControls(line.data() + line.size() - kBlock);
-}
-
 // A block in whole huge pages where the system has them, and its pages taken in one call
 // where it has not: either way the kernel hands the pane its memory a block at a time
 // instead of a fault every 4 KiB, which costs a fast reply as much as reading it. A
@@ -115,7 +88,8 @@ char* LineStore::room(std::size_t length) {
 
 std::uint32_t LineStore::shapeOf(std::string_view bytes, bool utf8, std::size_t* columns) {
     const AnsiBytes kind = utf8 ? AnsiBytes::Utf8 : AnsiBytes::SingleByte;
-    const bool controls = mayHoldControls(bytes) && HasAnsiControls(bytes, kind);
+    // The quick test inline, so a line without controls, the usual case, costs no call.
+    const bool controls = MayHoldAnsiControls(bytes, kind) && HasAnsiControls(bytes, kind);
     *columns = std::min(kMaxColumns, controls ? columnsOf(AnsiShownText(bytes, nullptr, kind), utf8)
                                               : columnsOf(bytes, utf8));
     return std::uint32_t(*columns << 2) | (controls ? kControls : 0) | (utf8 ? kUtf8 : 0);
