@@ -102,6 +102,7 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    friend class TMemoAccessible; // places characters with the metrics the pane draws with
     struct Impl;
     std::unique_ptr<Impl> d;
 

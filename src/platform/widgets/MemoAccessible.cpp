@@ -45,15 +45,6 @@ QAccessibleInterface* memoFactory(const QString& className, QObject* object) {
     return memo ? new TMemoAccessible(memo) : nullptr;
 }
 
-// The pane's font as it draws with it.
-memo::Metrics metricsOf(const TMemo* memo) {
-    QFont font = memo->font();
-    if (font.styleHint() == QFont::AnyStyle) font.setStyleHint(QFont::TypeWriter);
-    memo::Metrics metrics;
-    metrics.reset(font);
-    return metrics;
-}
-
 } // namespace
 
 void AttachMemoAccessibility(TMemo* memo) {
@@ -340,7 +331,7 @@ QString TMemoAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryTy
 QRect TMemoAccessible::characterRect(int offset) const {
     if (offset < 0 || offset >= characterCount()) return {};
     const auto [line, column] = offsets().placeOf(offset);
-    const memo::Metrics metrics = metricsOf(memo());
+    const memo::Metrics& metrics = memo()->d->metrics;
     const QString shown = memo()->shownLine(line);
     const qreal left = memo::kMargin - memo()->horizontalScrollBar()->value();
     const qreal x0 = left + metrics.x(shown, column);
@@ -353,7 +344,7 @@ QRect TMemoAccessible::characterRect(int offset) const {
 int TMemoAccessible::offsetAtPoint(const QPoint& point) const {
     const QPoint at = memo()->viewport()->mapFromGlobal(point);
     if (!memo()->viewport()->rect().contains(at) || memo()->lineCount() == 0) return -1;
-    const memo::Metrics metrics = metricsOf(memo());
+    const memo::Metrics& metrics = memo()->d->metrics;
     const int line = memo()->topLine() + at.y() / metrics.lineHeight;
     if (line >= memo()->lineCount()) return characterCount();
     const qreal left = memo::kMargin - memo()->horizontalScrollBar()->value();
@@ -362,7 +353,7 @@ int TMemoAccessible::offsetAtPoint(const QPoint& point) const {
 
 void TMemoAccessible::scrollToSubstring(int startIndex, int) {
     const int line = offsets().placeOf(startIndex).first;
-    const int rows = std::max(1, memo()->viewport()->height() / metricsOf(memo()).lineHeight);
+    const int rows = std::max(1, memo()->viewport()->height() / memo()->d->metrics.lineHeight);
     QScrollBar* v = memo()->verticalScrollBar();
     if (line < v->value() || line >= v->value() + rows) v->setValue(line);
 }
