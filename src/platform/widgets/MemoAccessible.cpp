@@ -77,41 +77,30 @@ void TMemoAccessibility::sync() {
     }
 }
 
-int TMemoAccessibility::lineStart(int line) {
+int TMemoAccessibility::lineStart(int line) const {
     return line <= 0 || ends_.empty() ? 0 : ends_[size_t(std::min(line, int(ends_.size()))) - 1] + 1;
 }
 
-int TMemoAccessibility::lineLength(int line) {
-    sync();
-    return line >= 0 && line < int(ends_.size()) ? ends_[size_t(line)] - lineStart(line) : 0;
-}
-
-int TMemoAccessibility::characterCount() {
-    sync();
+int TMemoAccessibility::total() const {
     return ends_.empty() ? 0 : ends_.back();
 }
 
-int TMemoAccessibility::offsetOf(int line, int column) {
-    sync();
-    if (ends_.empty() || line < 0) return 0;
-    line = std::min(line, int(ends_.size()) - 1);
-    return lineStart(line) + std::clamp(column, 0, lineLength(line));
+int TMemoAccessibility::lengthIn(int line) const {
+    return line >= 0 && line < int(ends_.size()) ? ends_[size_t(line)] - lineStart(line) : 0;
 }
 
-std::pair<int, int> TMemoAccessibility::placeOf(int offset) {
-    sync();
+std::pair<int, int> TMemoAccessibility::placeIn(int offset) const {
     if (ends_.empty()) return {0, 0};
     offset = std::clamp(offset, 0, ends_.back());
     const int line = int(std::lower_bound(ends_.begin(), ends_.end(), offset) - ends_.begin());
     return {line, offset - lineStart(line)};
 }
 
-QString TMemoAccessibility::text(int from, int to) {
-    sync();
-    from = std::clamp(from, 0, characterCount());
-    to = std::clamp(to, from, characterCount());
+QString TMemoAccessibility::textIn(int from, int to) const {
+    from = std::clamp(from, 0, total());
+    to = std::clamp(to, from, total());
     if (from == to) return {};
-    const auto [first, column] = placeOf(from);
+    const auto [first, column] = placeIn(from);
     QString text;
     for (int line = first; line < int(ends_.size()) && lineStart(line) < to; ++line) {
         if (line > first) text += u'\n';
@@ -121,6 +110,33 @@ QString TMemoAccessibility::text(int from, int to) {
     // A range that ends just past a line break takes the break itself.
     if (text.size() < to - from) text += u'\n';
     return text;
+}
+
+int TMemoAccessibility::lineLength(int line) {
+    sync();
+    return lengthIn(line);
+}
+
+int TMemoAccessibility::characterCount() {
+    sync();
+    return total();
+}
+
+int TMemoAccessibility::offsetOf(int line, int column) {
+    sync();
+    if (ends_.empty() || line < 0) return 0;
+    line = std::min(line, int(ends_.size()) - 1);
+    return lineStart(line) + std::clamp(column, 0, lengthIn(line));
+}
+
+std::pair<int, int> TMemoAccessibility::placeOf(int offset) {
+    sync();
+    return placeIn(offset);
+}
+
+QString TMemoAccessibility::text(int from, int to) {
+    sync();
+    return textIn(from, to);
 }
 
 void TMemoAccessibility::linesChanged(bool replaced, bool dropped) {
@@ -160,7 +176,8 @@ void TMemoAccessibility::announce() {
     }
     const int before = announcedCharacters_;
     const bool known = announcedKnown_;
-    const int characters = characterCount();
+    sync();
+    const int characters = total();
     announcedCharacters_ = characters;
     announcedKnown_ = true;
     if (!known || (dropped && !replaced)) return;
@@ -171,13 +188,13 @@ void TMemoAccessibility::announce() {
             QAccessible::updateAccessibility(&removed);
         }
         if (characters > 0) {
-            QAccessibleTextInsertEvent inserted(memo_, 0, text(0, characters));
+            QAccessibleTextInsertEvent inserted(memo_, 0, textIn(0, characters));
             QAccessible::updateAccessibility(&inserted);
         }
         return;
     }
     if (characters == before) return;
-    QAccessibleTextInsertEvent inserted(memo_, before, text(before, characters));
+    QAccessibleTextInsertEvent inserted(memo_, before, textIn(before, characters));
     QAccessible::updateAccessibility(&inserted);
 }
 

@@ -30,8 +30,9 @@ public:
     // Offset of (line, column) and back; an offset on a line break belongs to the line before it.
     int offsetOf(int line, int column);
     std::pair<int, int> placeOf(int offset);
-    // Offset where line starts, and its length (without the line break).
-    int lineStart(int line);
+    // Offset where line starts, as the offsets were last brought up to the pane's lines,
+    // and its length (without the line break).
+    int lineStart(int line) const;
     int lineLength(int line);
     QString text(int from, int to);
 
@@ -41,8 +42,13 @@ protected:
 private:
     void linesChanged(bool replaced, bool dropped);
     void announce();
-    // Brings the offsets up to the pane's lines.
+    // Brings the offsets up to the pane's lines, which decodes the last line again: each
+    // public call does it once, then reads the offsets through these.
     void sync();
+    int total() const;
+    int lengthIn(int line) const;
+    std::pair<int, int> placeIn(int offset) const;
+    QString textIn(int from, int to) const;
 
     TMemo* memo_;
     std::vector<int> ends_;       // offset just past each line's text
