@@ -13,6 +13,9 @@
 namespace {
 
 const qint64 kCountSliceNs = 8'000'000; // counting matches between events, per turn
+// Most bytes of plain lines searched or counted as one run, which bounds the copy a
+// search without case folds and the work between two looks at a count's clock.
+constexpr std::size_t kRunBytes = 64 * 1024;
 
 // The first place of needle in text at or after from, as string_view::find finds it, but a
 // place's last character is compared before the rest: on lines that all start alike the
@@ -74,24 +77,23 @@ std::optional<int> TMemo::Impl::lineWithMatch(int first, int last, bool backward
 }
 
 auto TMemo::Impl::plainRun(int index, int last, int step) const -> PlainRun {
-    constexpr std::size_t kRunBytes = 64 * 1024;
     int far = index;
-    const char* const from = stored(index).bytes.data();
-    const char* low = from;
-    const char* high = from + stored(index).bytes.size();
-    for (int next = index + step; next != last + step && !isNotice(next); far = next, next += step) {
-        const LineStore::Line line = stored(next);
-        if (!LineSearch::isPlain(line) || !store.follows(size_t(std::max(far, next) - notice()))) break;
-        const char* const lowAfter = step > 0 ? low : line.bytes.data();
-        const char* const highAfter = step > 0 ? line.bytes.data() + line.bytes.size() : high;
-        if (std::size_t(highAfter - lowAfter) > kRunBytes) break;
-        low = lowAfter;
-        high = highAfter;
+    if (step > 0) {
+        far += int(store.plainRunFrom(size_t(index - notice()), size_t(last - notice()), kRunBytes)) - 1;
+    } else {
+        const std::string_view start = stored(index).bytes;
+        const char* const high = start.data() + start.size();
+        for (int next = index - 1; next >= last && !isNotice(next); far = next--) {
+            const LineStore::Line line = stored(next);
+            if (!LineSearch::isPlain(line) || !store.follows(size_t(far - notice())) ||
+                std::size_t(high - line.bytes.data()) > kRunBytes)
+                break;
+        }
     }
     PlainRun run;
     run.low = std::min(index, far);
-    run.bytes = std::string_view(low, std::size_t(high - low));
     const int count = std::abs(far - index) + 1;
+    const char* const low = stored(run.low).bytes.data();
     run.starts.reserve(size_t(count));
     run.ends.reserve(size_t(count));
     for (int i = run.low; i < run.low + count; ++i) {
@@ -99,6 +101,7 @@ auto TMemo::Impl::plainRun(int index, int last, int step) const -> PlainRun {
         run.starts.push_back(std::size_t(bytes.data() - low));
         run.ends.push_back(run.starts.back() + bytes.size());
     }
+    run.bytes = std::string_view(low, run.ends.back());
     return run;
 }
 
@@ -172,7 +175,6 @@ bool TMemo::Impl::countSlice() {
             const int last = match && match->first > countedTo && match->first < endId
                                  ? indexOf(match->first) - 1
                                  : count() - 1;
-            constexpr std::size_t kRunBytes = 64 * 1024;
             const std::size_t lines =
                 store.plainRunFrom(size_t(index - notice()), size_t(last - notice()), kRunBytes);
             total += qint64(countInRun(index, lines));
