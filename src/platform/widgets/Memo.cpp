@@ -247,8 +247,8 @@ void TMemo::layoutNow() {
     QScrollBar* v = verticalScrollBar();
     const bool follow = d->appended && v->value() >= v->maximum();
     const int keep = std::max(0, v->value() - d->droppedSinceLayout);
-    const bool changed = d->appended || d->replaced || d->droppedSinceLayout > 0;
     const bool replaced = d->replaced, dropped = d->droppedSinceLayout > 0;
+    const bool changed = d->appended || replaced || dropped;
     d->appended = false;
     d->replaced = false;
     d->droppedSinceLayout = 0;

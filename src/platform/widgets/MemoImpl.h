@@ -168,12 +168,15 @@ struct TMemo::Impl {
         return decode(AnsiShownText(line.bytes, nullptr, kindOf(line)), line.utf8);
     }
 
+    // The text in one run of the default style.
+    static Shown unstyled(QString text) {
+        Shown s{std::move(text), {}};
+        s.runs.push_back({0, int(s.text.size()), AnsiStyle{}});
+        return s;
+    }
+
     Shown styled(int index) const {
-        if (isNotice(index) || !stored(index).controls) {
-            Shown s{shown(index), {}};
-            s.runs.push_back({0, int(s.text.size()), AnsiStyle{}});
-            return s;
-        }
+        if (isNotice(index) || !stored(index).controls) return unstyled(shown(index));
         const LineStore::Line line = stored(index);
         std::vector<AnsiRun> runs;
         const std::string text = AnsiShownText(line.bytes, &runs, kindOf(line));
@@ -192,13 +195,11 @@ struct TMemo::Impl {
         constexpr std::size_t kWide = 4096;
         if (isNotice(index)) return false;
         const LineStore::Line line = stored(index);
-        return !line.utf8 && !line.controls && line.bytes.size() > kWide;
+        return LineSearch::isPlain(line) && line.bytes.size() > kWide;
     }
     // Columns from to to of such a line, as shown.
     Shown plainSlice(int index, int from, int to) const {
-        Shown s{fromBytes(stored(index).bytes.substr(size_t(from), size_t(to - from))), {}};
-        s.runs.push_back({0, int(s.text.size()), AnsiStyle{}});
-        return s;
+        return unstyled(fromBytes(stored(index).bytes.substr(size_t(from), size_t(to - from))));
     }
 
     int columns(int index) const {
