@@ -6,9 +6,9 @@
 // derivation: writing its memory once per pass.
 #include "WindowBenchMain.h"
 #include "app/MainForm.h"
-#include "core/KeyInForce.h"
-#include "core/NewProfileKey.h"
-#include "core/ProfileKeyChange.h"
+#include "core/key/KeyInForce.h"
+#include "core/key/NewProfileKey.h"
+#include "core/key/ProfileKeyChange.h"
 #include "platform/dialogs/Dialogs.h"
 
 #include <benchmark/benchmark.h>

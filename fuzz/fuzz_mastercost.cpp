@@ -2,7 +2,7 @@
 // The master password's costs as the store keeps them, on arbitrary text: a text that is
 // read is exactly the one MasterCostText writes for what was read, with costs a
 // derivation can run with in reason; a text that is not leaves the lock as it was.
-#include "core/MasterPassword.h"
+#include "core/key/MasterPassword.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,8 +3,8 @@
 // TfrmMain: the one working window. It owns every component of the program; its
 // behaviour lives in event handlers defined in the folder of their subsystem.
 #include "cipher/Diamond.h"
-#include "core/KeyInForce.h"
-#include "core/StatusLine.h"
+#include "core/key/KeyInForce.h"
+#include "core/sites/StatusLine.h"
 #include "platform/system/RunGuarded.h"
 
 #include <QMainWindow>

@@ -2,9 +2,9 @@
 // TfrmMain's start-up and shut-down: FormCreate, the first activation, the close query.
 #include "app/MainForm.h"
 #include "app/SplashForm.h"
-#include "core/SitesAccessor.h"
 #include "core/StoreLayout.h"
 #include "core/Version.h"
+#include "core/sites/SitesAccessor.h"
 #include "platform/dialogs/Application.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ftp/NMFTP.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "profiles/CertificateTrust.h"
 
-#include "core/CertificatePin.h"
+#include "core/sites/CertificatePin.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/Win1252.h"
 

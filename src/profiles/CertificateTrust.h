@@ -2,7 +2,7 @@
 #pragma once
 // The window's certificate question (CertificatePin.h): an unknown certificate is asked
 // about with "Trust", a changed one with "Trust the new certificate".
-#include "core/CertificatePin.h"
+#include "core/sites/CertificatePin.h"
 
 // Asks the user about the certificate the site shows; true trusts it.
 bool AskToTrustCertificate(const PinCheck& check, const QSslCertificate& certificate,

@@ -3,8 +3,8 @@
 // keyring, derived from a master password, or kept in the store again. Every saved site's
 // password is re-enciphered in one transaction, and SAP takes the new key.
 #include "app/MainForm.h"
-#include "core/NewProfileKey.h"
-#include "core/ProfileKeyChange.h"
+#include "core/key/NewProfileKey.h"
+#include "core/key/ProfileKeyChange.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/Win1252.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "profiles/SecurityField.h"
 
-#include "core/SiteSecurity.h"
+#include "core/sites/SiteSecurity.h"
 
 #include <QComboBox>
 

@@ -2,12 +2,12 @@
 // TfrmMain's site profile handlers: the saved sites below the sites key, loaded into the
 // "SiTE Info" fields and into the FTP client's connection settings.
 #include "app/MainForm.h"
-#include "core/SavedSite.h"
-#include "core/SiteKey.h"
-#include "core/SiteLogin.h"
-#include "core/SiteSave.h"
-#include "core/SiteSecurity.h"
 #include "core/StoreLayout.h"
+#include "core/sites/SavedSite.h"
+#include "core/sites/SiteKey.h"
+#include "core/sites/SiteLogin.h"
+#include "core/sites/SiteSave.h"
+#include "core/sites/SiteSecurity.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ftp/NMFTP.h"
 #include "platform/registry/RegIniFile.h"

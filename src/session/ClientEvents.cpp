@@ -2,7 +2,7 @@
 // TfrmMain's handlers of the FTP client's events: connection state, status lines,
 // socket errors and failed commands.
 #include "app/MainForm.h"
-#include "core/StatusLine.h"
+#include "core/sites/StatusLine.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ftp/StatusLines.h"
 #include "platform/system/Win1252.h"

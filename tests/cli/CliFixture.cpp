@@ -2,7 +2,7 @@
 #include "CliFixture.h"
 
 #include "cipher/Diamond.h"
-#include "core/ProfileKey.h"
+#include "core/key/ProfileKey.h"
 #include "platform/registry/RegIniFile.h"
 
 #include <algorithm>

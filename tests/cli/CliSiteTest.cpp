@@ -4,7 +4,7 @@
 #include "CliFixture.h"
 #include "TerminalRun.h"
 #include "cipher/Diamond.h"
-#include "core/ProfileKey.h"
+#include "core/key/ProfileKey.h"
 #include "platform/registry/RegIniFile.h"
 
 #include <QJsonDocument>

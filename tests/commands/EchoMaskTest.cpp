@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The masked echo of typed command lines, and that it masks what the bar's commands mask.
-#include "core/EchoMask.h"
+#include "core/sites/EchoMask.h"
 #include "commands/CatalogueCommand.h"
 #include "commands/CommandCatalogue.h"
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The key in force as every program reaches it, and a key change, on stores protected by
 // a master password (the keyring is tested with a real one in tests/protection).
-#include "core/KeyInForce.h"
+#include "core/key/KeyInForce.h"
 #include "TempStore.h"
 #include "cipher/Diamond.h"
-#include "core/NewProfileKey.h"
-#include "core/ProfileKey.h"
-#include "core/ProfileKeyChange.h"
+#include "core/key/NewProfileKey.h"
+#include "core/key/ProfileKey.h"
+#include "core/key/ProfileKeyChange.h"
 #include "platform/registry/RegIniFile.h"
 #include "platform/registry/RegistryStore.h"
 

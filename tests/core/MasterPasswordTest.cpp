@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The master password's lock: the key it opens, the check that tells a wrong password,
 // and its costs as the store keeps them.
-#include "core/MasterPassword.h"
+#include "core/key/MasterPassword.h"
 
 #include <QByteArray>
 #include <gtest/gtest.h>

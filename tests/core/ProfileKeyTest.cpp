@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The profile cipher key setting as the store holds it.
-#include "core/ProfileKey.h"
+#include "core/key/ProfileKey.h"
 #include "TempStore.h"
 #include "platform/registry/RegIniFile.h"
 #include "platform/registry/RegistryStore.h"

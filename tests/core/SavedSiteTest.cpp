@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A saved site read value by value from the store, as the window reads it, and from one
 // pass over all the sites, as zefrun-cli lists them: the same parts, the same stop.
-#include "core/SavedSite.h"
+#include "core/sites/SavedSite.h"
 #include "TempStore.h"
 #include "cipher/Diamond.h"
-#include "core/SiteKey.h"
-#include "core/SiteSecurity.h"
-#include "core/SiteValues.h"
+#include "core/sites/SiteKey.h"
+#include "core/sites/SiteSecurity.h"
+#include "core/sites/SiteValues.h"
 #include "platform/registry/RegIniFile.h"
 #include "platform/registry/RegistryStore.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Trimming of status texts and the bare goodbye code.
-#include "core/StatusLine.h"
+#include "core/sites/StatusLine.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The one way from a site name to its key: names that cannot name a subkey of the sites
 // key reach nothing, whatever is asked of them.
-#include "core/SiteKey.h"
+#include "core/sites/SiteKey.h"
 #include "SiteInfoDriver.h"
 #include "TempStore.h"
 #include "platform/registry/RegIniFile.h"

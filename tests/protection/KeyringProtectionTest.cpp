@@ -2,7 +2,7 @@
 // The key in the desktop keyring: protect, log in with zefrun-cli, the store copied where
 // no keyring answers, rekey and unprotect, through a real GNOME Keyring.
 #include "ProtectionFixture.h"
-#include "core/KeyringKey.h"
+#include "core/key/KeyringKey.h"
 
 #include <QDir>
 #include <QFile>

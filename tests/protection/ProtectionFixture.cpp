@@ -3,7 +3,7 @@
 
 #include "cipher/Diamond.h"
 #include "cipher/PasswordCheck.h"
-#include "core/ProfileKey.h"
+#include "core/key/ProfileKey.h"
 #include "platform/registry/RegIniFile.h"
 #include "platform/registry/RegistryStore.h"
 

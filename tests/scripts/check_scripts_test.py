@@ -34,18 +34,27 @@ class CheckLayers(unittest.TestCase):
         ("src/persistence/Store.cpp", "profiles/SiteKey.h", "a layer above it"),
         ("src/profiles/Site.cpp", "core/StoreLayout.h", None),
         ("src/profiles/Site.cpp", "session/ClientEvents.h", "a peer on its layer"),
-        ("src/core/SiteLogin.cpp", "platform/ftp/NMFTP.h", None),
-        ("src/core/SiteLogin.cpp", "cipher/Diamond.h", None),
-        ("src/core/SiteLogin.cpp", "platform/widgets/Memo.h", "core needs no window"),
-        ("src/core/SiteLogin.cpp", "profiles/SiteInfo.h", "core needs no window"),
-        ("tools/cli/Run.cpp", "core/SiteLogin.h", None),
-        ("tools/cli/Run.cpp", "platform/dialogs/Dialogs.h", "tools needs no window"),
-        ("tools/cli/Run.cpp", "app/MainForm.h", "tools needs no window"),
+        ("src/core/sites/SiteLogin.cpp", "platform/ftp/NMFTP.h", None),
+        ("src/core/sites/SiteLogin.cpp", "cipher/Diamond.h", None),
+        ("src/core/sites/SiteLogin.cpp", "core/StoreLayout.h", None),
+        ("src/core/sites/SiteLogin.cpp", "platform/widgets/Memo.h", "core/sites needs no window"),
+        ("src/core/sites/SiteLogin.cpp", "profiles/SiteInfo.h", "core/sites needs no window"),
+        ("src/core/sites/SiteLogin.cpp", "core/key/KeyInForce.h", "a peer on its layer"),
+        ("src/core/key/ProfileKey.cpp", "core/sites/SiteKey.h", "a peer on its layer"),
+        ("src/core/key/KeyringKey.cpp", "core/key/keyring/KeyringModule.h", None),
+        ("src/core/key/keyring/KeyringModule.cpp", "core/key/KeyInForce.h", "a layer above it"),
+        ("src/core/key/keyring/KeyringModule.cpp", "platform/dialogs/Dialogs.h",
+         "core/key/keyring needs no window"),
+        ("src/core/StoreLayout.h", "core/sites/SiteKey.h", "a layer above it"),
+        ("tools/cli/Run.cpp", "core/sites/SiteLogin.h", None),
+        ("tools/cli/Run.cpp", "platform/dialogs/Dialogs.h", "tools/cli needs no window"),
+        ("tools/cli/Run.cpp", "app/MainForm.h", "tools/cli needs no window"),
+        ("tools/reg/Rekey.cpp", "app/MainForm.h", "tools/reg needs no window"),
         ("src/session/Login.cpp", "app/MainForm.h", None),
         ("src/session/Login.cpp", "app/SplashForm.h", "a layer above it"),
         ("src/cipher/Diamond.cpp", "app/MainForm.h", "a layer above it"),
         ("src/app/MainForm.cpp", "commands/CommandCatalogue.h", None),
-        ("tools/Rekey.cpp", "core/ProfileKey.h", None),
+        ("tools/reg/Rekey.cpp", "core/key/ProfileKey.h", None),
         ("src/app/MainForm.cpp", "Local.h", None),
     ]
 
@@ -67,12 +76,13 @@ class CheckLayers(unittest.TestCase):
                     self.assertIn(reason, result.stderr)
 
     def test_a_folder_outside_the_table_is_named(self):
-        with tempfile.TemporaryDirectory() as tmp:
-            root = pathlib.Path(tmp)
-            write(root, "src/network/Socket.cpp", "int x;\n")
-            result = self.run_check(root)
-            self.assertEqual(result.returncode, 1)
-            self.assertIn("src/network/Socket.cpp: lies in no layer", result.stderr)
+        for source in ("src/network/Socket.cpp", "tools/Loose.cpp", "tools/gui/Window.cpp"):
+            with self.subTest(source=source), tempfile.TemporaryDirectory() as tmp:
+                root = pathlib.Path(tmp)
+                write(root, source, "int x;\n")
+                result = self.run_check(root)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(f"{source}: lies in no layer", result.stderr)
 
 
 class CheckGuide(unittest.TestCase):
@@ -80,7 +90,7 @@ class CheckGuide(unittest.TestCase):
     CASES = [
         ("`src/app/MainForm.cpp`", True),
         ("`src/app/`", True),
-        ("`tools/*.cpp`", True),
+        ("`tools/reg/*.cpp`", True),
         ("`README.md`", True),
         ("`src/app/Gone.cpp`", False),
         ("`tests/gone/`", False),
@@ -93,7 +103,7 @@ class CheckGuide(unittest.TestCase):
             with self.subTest(written=written), tempfile.TemporaryDirectory() as tmp:
                 root = pathlib.Path(tmp)
                 write(root, "src/app/MainForm.cpp", "")
-                write(root, "tools/Reg.cpp", "")
+                write(root, "tools/reg/Reg.cpp", "")
                 write(root, "README.md", "")
                 write(root, "docs/ARCHITECTURE.md", f"# Guide\n\nSee {written}.\n")
                 result = subprocess.run([sys.executable, str(SCRIPTS / "check-guide"), str(root)],

@@ -2,7 +2,7 @@
 // Logging in and off through the window: what the pane, the panels, the title, the
 // pages and the buttons show, from the buttons and from the bar.
 #include "SessionFixture.h"
-#include "core/StatusLine.h"
+#include "core/sites/StatusLine.h"
 #include "platform/ftp/StatusLines.h"
 
 using LoginLogoff = SessionTest;

@@ -3,7 +3,7 @@
 // button itself trusts; Enter, Escape, the close box and a stray letter cancel.
 #include "LiveDialog.h"
 #include "TestCertificates.h"
-#include "core/CertificatePin.h"
+#include "core/sites/CertificatePin.h"
 #include "platform/dialogs/Dialogs.h"
 #include "profiles/CertificateTrust.h"
 

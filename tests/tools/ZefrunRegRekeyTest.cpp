@@ -3,7 +3,7 @@
 #include "StoreDump.h"
 #include "TempStore.h"
 #include "cipher/Diamond.h"
-#include "core/ProfileKey.h"
+#include "core/key/ProfileKey.h"
 #include "platform/registry/RegIniFile.h"
 
 #include <gtest/gtest.h>

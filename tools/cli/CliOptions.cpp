@@ -3,9 +3,9 @@
 
 #include "CliError.h"
 #include "CliText.h"
-#include "core/CertificatePin.h"
-#include "core/SiteSave.h"
-#include "core/SiteSecurity.h"
+#include "core/sites/CertificatePin.h"
+#include "core/sites/SiteSave.h"
+#include "core/sites/SiteSecurity.h"
 #include "platform/system/ConsoleIo.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "CliOutput.h"
 #include "CliText.h"
 #include "SiteStore.h"
-#include "core/SiteValues.h"
+#include "core/sites/SiteValues.h"
 #include "platform/registry/RegIniFile.h"
 
 #include <QJsonArray>

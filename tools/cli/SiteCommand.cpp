@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // site add|set|remove|show NAME: a saved site edited without the window, through the
-// window's own SAVE and DELETE (core/SiteSave.h), so both write the same values.
+// window's own SAVE and DELETE (core/sites/SiteSave.h), so both write the same values.
 #include "CliCommands.h"
 #include "CliError.h"
 #include "CliOutput.h"
@@ -8,13 +8,13 @@
 #include "PasswordInput.h"
 #include "SiteStore.h"
 #include "cipher/Diamond.h"
-#include "core/CertificatePin.h"
-#include "core/SavedSite.h"
-#include "core/SiteKey.h"
-#include "core/SiteSave.h"
-#include "core/SiteSecurity.h"
-#include "core/SitesAccessor.h"
 #include "core/StoreLayout.h"
+#include "core/sites/CertificatePin.h"
+#include "core/sites/SavedSite.h"
+#include "core/sites/SiteKey.h"
+#include "core/sites/SiteSave.h"
+#include "core/sites/SiteSecurity.h"
+#include "core/sites/SitesAccessor.h"
 #include "platform/registry/RegIniFile.h"
 #include "platform/system/ConsoleIo.h"
 #include "platform/system/Win1252.h"

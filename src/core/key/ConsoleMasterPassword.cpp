@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/key/ConsoleMasterPassword.h"
+
+#include "platform/system/SecretInput.h"
+
+MasterPasswordSource ConsoleMasterPassword(const std::optional<std::string>& file) {
+    return [file](int) -> std::optional<std::string> {
+        if (file) return ReadOwnerOnlyFirstLine(*file);
+        return ReadFromTerminal("Master password of the saved passwords: ", true);
+    };
+}
+
+std::string ConsoleKeyFailure(const EKeyUnavailable& failure) {
+    // The keyring's own text may run over lines; the tools print one.
+    std::string why = failure.Message();
+    for (char& c : why)
+        if (c == '\n' || c == '\r') c = ' ';
+    switch (failure.Why()) {
+    case EKeyUnavailable::KeyringUnreachable:
+        return why + "; for cron or ssh without the desktop session, protect them with a master password "
+                     "(zefrun-reg protect master) and give --master-password-file FILE";
+    case EKeyUnavailable::KeyringItemMissing:
+        return why + "; run where that keyring is (zefrun-reg unprotect there makes the store portable)";
+    case EKeyUnavailable::NoMasterPassword:
+        return why +
+               "; type it on a terminal or give --master-password-file FILE (readable by its owner only)";
+    case EKeyUnavailable::WrongMasterPassword:
+        break;
+    }
+    return why;
+}

@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/key/KeyProtection.h"
+
+#include "core/StoreLayout.h"
+#include "core/key/RandomBytes.h"
+#include "platform/registry/RegIniFile.h"
+#include "platform/registry/RegistryStore.h"
+
+#include <QByteArray>
+
+namespace {
+
+using namespace StoreLayout;
+
+std::string randomHex(size_t bytes) {
+    return QByteArray::fromStdString(SystemRandomBytes(bytes)).toHex().toStdString();
+}
+
+[[noreturn]] void damaged(const std::string& value) {
+    throw Exception(std::string("the store's record of how the saved passwords are protected is damaged (") +
+                    kOptionsKey + "\\" + value + "); nothing was read");
+}
+
+std::string hexValue(TRegIniFile& reg, const char* name) {
+    const std::string text = reg.ReadString(kOptionsKey, name, "");
+    const QByteArray bytes = QByteArray::fromStdString(text);
+    const QByteArray raw = QByteArray::fromHex(bytes);
+    if (raw.isEmpty() || raw.toHex() != bytes.toLower()) damaged(name);
+    return raw.toStdString();
+}
+
+std::string text(const std::string& value) {
+    return value + '\0';
+}
+
+std::string hex(const std::string& bytes) {
+    return text(QByteArray::fromStdString(bytes).toHex().toStdString());
+}
+
+} // namespace
+
+ProtectionRecord ReadProtection() {
+    TRegIniFile reg("");
+    ProtectionRecord record;
+    if (!reg.OpenKey(kProgramKey, false)) return record;
+    const std::string kind = reg.ReadString(kOptionsKey, kProtectionValue, "");
+    if (kind.empty()) return record;
+    if (kind == kKeyringProtection) {
+        record.kind = Protection::Keyring;
+        record.keyringItem = reg.ReadString(kOptionsKey, kKeyringItemValue, "");
+        if (record.keyringItem.empty()) damaged(kKeyringItemValue);
+        return record;
+    }
+    if (kind != kMasterProtection) damaged(kProtectionValue);
+    record.kind = Protection::MasterPassword;
+    record.lock.salt = hexValue(reg, kMasterSaltValue);
+    record.lock.check = hexValue(reg, kMasterCheckValue);
+    if (!ReadMasterCost(reg.ReadString(kOptionsKey, kMasterCostValue, ""), record.lock))
+        damaged(kMasterCostValue);
+    return record;
+}
+
+void WriteProtection(RegistryStore& store, const ProtectionRecord& record, const std::string& cipherKey) {
+    const RegistryStore::KeyId options = store.CreateKey(RegistryStore::kRoot, {kProgramKey, kOptionsKey});
+    for (const char* name : {kCipherKeyValue, kProtectionValue, kKeyringItemValue, kMasterSaltValue,
+                             kMasterCostValue, kMasterCheckValue})
+        store.DeleteValue(options, name);
+    switch (record.kind) {
+    case Protection::None:
+        store.SetValue(options, kCipherKeyValue, REG_SZ, text(cipherKey));
+        break;
+    case Protection::Keyring:
+        store.SetValue(options, kProtectionValue, REG_SZ, text(kKeyringProtection));
+        store.SetValue(options, kKeyringItemValue, REG_SZ, text(record.keyringItem));
+        break;
+    case Protection::MasterPassword:
+        store.SetValue(options, kProtectionValue, REG_SZ, text(kMasterProtection));
+        store.SetValue(options, kMasterSaltValue, REG_SZ, hex(record.lock.salt));
+        store.SetValue(options, kMasterCostValue, REG_SZ, text(MasterCostText(record.lock)));
+        store.SetValue(options, kMasterCheckValue, REG_SZ, hex(record.lock.check));
+        break;
+    }
+}
+
+std::string ProtectionText(Protection kind) {
+    switch (kind) {
+    case Protection::Keyring:
+        return "the desktop keyring";
+    case Protection::MasterPassword:
+        return "a master password";
+    case Protection::None:
+        break;
+    }
+    return "no protection";
+}
+
+std::string NewRandomKey() {
+    return randomHex(32);
+}
+
+std::string NewKeyringItemId() {
+    return randomHex(16);
+}

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// How the store's profile cipher key is protected, as the options key records it
+// (StoreLayout.h): not at all (the key is the CipherKey setting), by the desktop keyring,
+// or by a master password. The record never holds the key.
+#include "core/key/MasterPassword.h"
+
+#include <string>
+
+class RegistryStore;
+
+enum class Protection { None, Keyring, MasterPassword };
+
+struct ProtectionRecord {
+    Protection kind = Protection::None;
+    std::string keyringItem; // Keyring: the item's id
+    MasterLock lock;         // MasterPassword
+    bool operator==(const ProtectionRecord&) const = default;
+};
+
+// The record of the store; reading creates nothing. Raises Exception for a record the
+// program cannot use (an unknown kind, a damaged lock, a missing item id): a protected
+// store must never be taken for an unprotected one.
+ProtectionRecord ReadProtection();
+// Replaces the store's record with record, in the caller's transaction; for
+// Protection::None cipherKey is written as the CipherKey setting, else it is not written.
+void WriteProtection(RegistryStore& store, const ProtectionRecord& record, const std::string& cipherKey);
+// "the desktop keyring", "a master password", "no protection".
+std::string ProtectionText(Protection kind);
+
+// A new random key for the cipher (256 bits from the system's random source, as
+// hexadecimal text) and a new keyring item id.
+std::string NewRandomKey();
+std::string NewKeyringItemId();

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/key/KeyringKey.h"
+
+#include "core/key/keyring/KeyringModule.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+
+namespace {
+
+struct KeyringModule {
+    decltype(&zefrun_keyring_read) read = nullptr;
+    decltype(&zefrun_keyring_write) write = nullptr;
+    decltype(&zefrun_keyring_delete) remove = nullptr;
+    std::string failure; // why the module could not be had; empty once it is loaded
+    // Held for the program's life and never unloaded or destroyed, so that nothing of the
+    // module goes away while the program still runs at exit.
+    QLibrary* library = nullptr;
+};
+
+// Where the module lies: beside the program in the build tree, or in zefrun/ of the
+// library folder of the prefix the program is installed under (found from the program's
+// place, so a staged or /usr/local install finds its own module).
+QStringList modulePaths() {
+    const QDir programDir = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).dir();
+    const QString name = QStringLiteral(ZEFRUN_KEYRING_MODULE);
+    return {programDir.filePath(name),
+            QDir::cleanPath(programDir.filePath(QStringLiteral(ZEFRUN_KEYRING_FROM_BIN "/") + name))};
+}
+
+KeyringModule loadModule() {
+    KeyringModule module;
+    for (const QString& path : modulePaths()) {
+        if (!QFileInfo::exists(path)) continue;
+        module.library = new QLibrary(path);
+        QLibrary* library = module.library;
+        module.read = reinterpret_cast<decltype(module.read)>(library->resolve("zefrun_keyring_read"));
+        module.write = reinterpret_cast<decltype(module.write)>(library->resolve("zefrun_keyring_write"));
+        module.remove = reinterpret_cast<decltype(module.remove)>(library->resolve("zefrun_keyring_delete"));
+        if (!module.read || !module.write || !module.remove) {
+            module.failure =
+                "the desktop keyring support cannot be loaded: " + library->errorString().toStdString();
+        }
+        return module;
+    }
+    module.failure = "the desktop keyring support is not installed (the zefrun-keyring package)";
+    return module;
+}
+
+const KeyringModule& keyringModule() {
+    static const KeyringModule module = loadModule();
+    if (!module.failure.empty()) throw EKeyringFailure(EKeyringFailure::Unreachable, module.failure);
+    return module;
+}
+
+void appendText(void* context, const char* text, std::size_t size) {
+    static_cast<std::string*>(context)->append(text, size);
+}
+
+// The module's answer: text on success; EKeyringFailure of its message otherwise.
+std::string answered(int status, std::string text) {
+    if (status == ZefrunKeyringOk) return text;
+    throw EKeyringFailure(
+        status == ZefrunKeyringNoSuchItem ? EKeyringFailure::NoSuchItem : EKeyringFailure::Unreachable, text);
+}
+
+} // namespace
+
+std::string ReadKeyringKey(const std::string& item) {
+    std::string text;
+    const int status = keyringModule().read(kKeyringItemName, item.c_str(), appendText, &text);
+    return answered(status, std::move(text));
+}
+
+void WriteKeyringKey(const std::string& item, const std::string& key) {
+    std::string text;
+    const int status =
+        keyringModule().write(kKeyringItemName, item.c_str(), key.data(), key.size(), appendText, &text);
+    answered(status, std::move(text));
+}
+
+void DeleteKeyringKey(const std::string& item) {
+    std::string text;
+    const int status = keyringModule().remove(kKeyringItemName, item.c_str(), appendText, &text);
+    if (status != ZefrunKeyringNoSuchItem) answered(status, std::move(text));
+}

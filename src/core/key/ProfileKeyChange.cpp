@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/key/ProfileKeyChange.h"
+
+#include "cipher/Diamond.h"
+#include "cipher/PasswordCheck.h"
+#include "core/StoreLayout.h"
+#include "core/key/KeyringKey.h"
+#include "core/key/ProfileKey.h"
+#include "platform/registry/RegIniFile.h"
+#include "platform/registry/RegistryStore.h"
+
+namespace {
+
+using namespace StoreLayout;
+
+struct SiteResult {
+    bool rekeyed = false;
+    std::string left; // why it stays as it is; empty for a site without a password
+};
+
+SiteResult rekeySite(RegistryStore& store, RegistryStore::KeyId site, const TDiamond& from,
+                     const TDiamond& to) {
+    const std::optional<RegistryValue> password = store.Value(site, kPassWord);
+    if (!password) return {};
+    if (!password->IsString()) return {false, "its password is not a string value"};
+    const std::string stored = password->Text();
+    if (stored.empty()) return {};
+    const std::optional<std::string> plain = DecipherChecked(from, stored);
+    if (!plain) return {false, "its password does not decipher under the old key"};
+    // A string value's bytes end with its terminating zero.
+    store.SetValue(site, password->name, password->type, to.EncipherString(*plain) + '\0');
+    return {true, {}};
+}
+
+// The key the sites are under must still be the one the caller read.
+bool stillInForce(const KeyInForce& from) {
+    return ReadProtection() == from.protection &&
+           (from.protection.kind != Protection::None || ReadProfileCipherKey() == from.key);
+}
+
+std::string itemOf(const KeyInForce& key) {
+    return key.protection.kind == Protection::Keyring ? key.protection.keyringItem : std::string();
+}
+
+// Why the item stays; empty when it went (or there was none).
+std::string dropItem(const std::string& item) {
+    if (item.empty()) return {};
+    try {
+        DeleteKeyringKey(item);
+    } catch (const EKeyringFailure& failure) {
+        return failure.Message();
+    }
+    return {};
+}
+
+KeyChangeOutcome changeKey(const KeyInForce& from, const KeyInForce& to,
+                           const std::function<void(size_t sites)>& ready) {
+    auto store = RegistryStore::Open(RegistryFilePath());
+    StoreTransaction transaction(*store);
+    if (!stillInForce(from))
+        throw Exception(
+            "another program changed the key of the saved passwords meanwhile; nothing was changed");
+    std::vector<RegistryStore::SubKey> sites;
+    if (auto key = store->FindKey(RegistryStore::kRoot, {kProgramKey, kSitesKey}))
+        sites = store->SubKeys(*key);
+    if (ready) ready(sites.size());
+    const TDiamond oldCipher(from.key);
+    const TDiamond newCipher(to.key);
+    KeyChangeOutcome outcome;
+    for (const auto& site : sites) {
+        const SiteResult result = rekeySite(*store, site.id, oldCipher, newCipher);
+        outcome.rekeyed += result.rekeyed;
+        if (!result.left.empty()) outcome.left.push_back({site.name, result.left});
+    }
+    WriteProtection(*store, to.protection, to.key);
+    transaction.Commit();
+    return outcome;
+}
+
+} // namespace
+
+KeyChangeOutcome ChangeProfileKey(const KeyInForce& from, const KeyInForce& to,
+                                  const std::function<void(size_t sites)>& ready) {
+    const std::string oldItem = itemOf(from);
+    const std::string newItem = itemOf(to);
+    KeyChangeOutcome outcome;
+    try {
+        outcome = changeKey(from, to, ready);
+    } catch (...) {
+        if (newItem != oldItem) dropItem(newItem);
+        throw;
+    }
+    if (oldItem != newItem) outcome.staleItem = dropItem(oldItem);
+    return outcome;
+}

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/key/keyring/KeyringModule.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <exception>
+#include <qt6keychain/keychain.h>
+#include <string>
+
+namespace {
+
+// A keyring that asks the operator to unlock it waits for them; one that never answers
+// must not hold the program for ever.
+constexpr int kAnswerBoundMs = 120000;
+
+int fail(ZefrunKeyringStatus status, const std::string& message, ZefrunKeyringSink sink, void* context) {
+    sink(context, message.data(), message.size());
+    return status;
+}
+
+// Runs job to its end; EntryNotFound is told apart from every other failure.
+int finish(QKeychain::Job& job, const char* service, const char* item, ZefrunKeyringSink sink,
+           void* context) {
+    job.setAutoDelete(false);
+    job.setKey(QString::fromUtf8(item));
+    QEventLoop loop;
+    bool answered = false;
+    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
+        answered = true;
+        loop.quit();
+    });
+    QTimer::singleShot(kAnswerBoundMs, &loop, &QEventLoop::quit);
+    job.start();
+    loop.exec();
+    if (!answered)
+        return fail(ZefrunKeyringUnreachable,
+                    "the desktop keyring did not answer within " + std::to_string(kAnswerBoundMs / 1000) +
+                        " s",
+                    sink, context);
+    if (job.error() == QKeychain::NoError) return ZefrunKeyringOk;
+    if (job.error() == QKeychain::EntryNotFound)
+        return fail(ZefrunKeyringNoSuchItem,
+                    std::string("the desktop keyring holds no \"") + service + "\" item for this store", sink,
+                    context);
+    return fail(ZefrunKeyringUnreachable,
+                "the desktop keyring cannot be reached: " + job.errorString().toStdString(), sink, context);
+}
+
+// Runs call, so that nothing it throws crosses into the program that loaded the module.
+template <typename Call> int guarded(ZefrunKeyringSink sink, void* context, Call call) {
+    try {
+        return call();
+    } catch (const std::exception& failure) {
+        return fail(ZefrunKeyringUnreachable, std::string("the desktop keyring failed: ") + failure.what(),
+                    sink, context);
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+int zefrun_keyring_read(const char* service, const char* item, ZefrunKeyringSink sink, void* context) {
+    return guarded(sink, context, [&] {
+        QKeychain::ReadPasswordJob job(QString::fromUtf8(service));
+        const int status = finish(job, service, item, sink, context);
+        if (status == ZefrunKeyringOk) {
+            const QByteArray text = job.textData().toUtf8();
+            sink(context, text.constData(), static_cast<std::size_t>(text.size()));
+        }
+        return status;
+    });
+}
+
+int zefrun_keyring_write(const char* service, const char* item, const char* text, std::size_t size,
+                         ZefrunKeyringSink sink, void* context) {
+    return guarded(sink, context, [&] {
+        QKeychain::WritePasswordJob job(QString::fromUtf8(service));
+        job.setTextData(QString::fromUtf8(text, static_cast<qsizetype>(size)));
+        return finish(job, service, item, sink, context);
+    });
+}
+
+int zefrun_keyring_delete(const char* service, const char* item, ZefrunKeyringSink sink, void* context) {
+    return guarded(sink, context, [&] {
+        QKeychain::DeletePasswordJob job(QString::fromUtf8(service));
+        return finish(job, service, item, sink, context);
+    });
+}
+}

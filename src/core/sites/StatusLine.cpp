@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/sites/StatusLine.h"
+
+namespace {
+// Held blanks beyond this are shown: what the trim keeps back stays bounded.
+constexpr std::size_t kMaxHeld = 64 * 1024;
+
+bool isBlankOrControl(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+std::string_view trimFront(std::string_view status) {
+    // An escape that starts a colour code is text: the pane draws the code as a colour.
+    while (!status.empty() && isBlankOrControl(status.front()) && !status.starts_with("\x1b["))
+        status.remove_prefix(1);
+    return status;
+}
+
+std::string_view trimBack(std::string_view status) {
+    while (!status.empty() && isBlankOrControl(status.back()))
+        status.remove_suffix(1);
+    return status;
+}
+} // namespace
+
+std::string_view TrimStatus(std::string_view status) {
+    return trimBack(trimFront(status));
+}
+
+bool IsBareGoodbye(std::string_view trimmed) {
+    return trimmed == "221";
+}
+
+StatusTrim::Part StatusTrim::next(std::string_view status, bool joins, bool continues) {
+    const bool goesOn = joins && midLine_;
+    midLine_ = continues;
+    if (!goesOn && !continues) {
+        const std::string_view text = TrimStatus(status);
+        return Part{false, {}, text, IsBareGoodbye(text)};
+    }
+    if (!goesOn) {
+        held_.clear();
+        begun_ = false;
+    }
+    const std::string_view text = begun_ ? status : trimFront(status);
+    const std::string_view kept = trimBack(text);
+    // The blanks at the end of a piece end the line only if nothing follows them.
+    const std::string_view blanks = continues ? text.substr(kept.size()) : std::string_view();
+    begun_ = begun_ || !kept.empty();
+    Part part{goesOn, {}, kept, false};
+    const bool tooMany = held_.size() + blanks.size() > kMaxHeld;
+    if (tooMany) part.text = text;
+    if (!part.text.empty() && !held_.empty()) {
+        shownHeld_.swap(held_);
+        held_.clear();
+        part.held = shownHeld_;
+    }
+    if (!tooMany) held_.append(blanks);
+    return part;
+}

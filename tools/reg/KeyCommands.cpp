@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "KeyCommands.h"
+
+#include "ConsoleText.h"
+#include "ToolError.h"
+#include "core/key/ConsoleMasterPassword.h"
+#include "core/key/KeyringKey.h"
+#include "core/key/NewProfileKey.h"
+#include "core/key/ProfileKeyChange.h"
+
+#include <cstdio>
+
+namespace {
+
+void report(const SiteLeft& left) {
+    std::fprintf(stderr, "zefrun-reg: site %s: %s; left unchanged\n", ToConsole(left.site).c_str(),
+                 left.why.c_str());
+}
+
+} // namespace
+
+KeyInForce ConsoleKeyInForce(const Arguments& args, std::string* password) {
+    const MasterPasswordSource console = ConsoleMasterPassword(args.Value(kMasterPasswordFile));
+    try {
+        return ProfileKeyInForce([&](int attempt) {
+            std::optional<std::string> given = console(attempt);
+            if (given && password) *password = *given;
+            return given;
+        });
+    } catch (const EKeyUnavailable& failure) {
+        throw ToolError(kExitBadInput, ConsoleKeyFailure(failure) + "; nothing was changed");
+    }
+}
+
+KeyInForce NewKeyringKeyOnConsole() {
+    try {
+        return NewKeyringKey();
+    } catch (const EKeyringFailure& failure) {
+        throw ToolError(kExitBadInput, "cannot keep the key in the desktop keyring: " + failure.Message() +
+                                           "; nothing was changed");
+    }
+}
+
+int ChangeKey(const KeyInForce& from, const KeyInForce& to) {
+    const KeyChangeOutcome outcome = ChangeProfileKey(from, to, [](size_t sites) {
+        // Said before the first write; the crash trials aim at what follows.
+        std::printf("re-enciphering the passwords of %zu saved site(s)\n", sites);
+        std::fflush(stdout);
+    });
+    if (!outcome.staleItem.empty())
+        std::fprintf(stderr, "zefrun-reg: the old \"%s\" item stays in the desktop keyring: %s\n",
+                     kKeyringItemName, outcome.staleItem.c_str());
+    for (const SiteLeft& left : outcome.left)
+        report(left);
+    std::printf("%d site(s) rekeyed, %zu left unchanged\n", outcome.rekeyed, outcome.left.size());
+    return outcome.left.empty() ? kExitOk : kExitSomeLeft;
+}

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// protect keyring|master and unprotect: the saved passwords' key moved into the desktop
+// keyring, derived from a master password, or back into the store.
+#include "Commands.h"
+#include "KeyCommands.h"
+#include "ToolError.h"
+#include "core/key/NewProfileKey.h"
+#include "platform/registry/RegistryNames.h"
+#include "platform/system/SecretInput.h"
+
+#include <cstdio>
+
+namespace {
+
+// The new master password: the first line of --password-file, else typed twice.
+std::string newMasterPassword(const Arguments& args) {
+    if (auto file = args.Value(kNewMasterPasswordFile)) {
+        try {
+            return ReadOwnerOnlyFirstLine(*file);
+        } catch (const Exception& error) {
+            throw ToolError(kExitBadInput, error.Message() + "; nothing was changed");
+        }
+    }
+    const auto first = ReadFromTerminal("New master password: ", true);
+    if (!first)
+        throw ToolError(kExitBadInput,
+                        "protect master needs the new master password: type it on a terminal or "
+                        "give --password-file FILE (readable by its owner only)");
+    if (first->empty()) throw ToolError(kExitBadInput, "the master password must not be empty");
+    if (ReadFromTerminal("The new master password again: ", true) != first)
+        throw ToolError(kExitBadInput, "the two master passwords differ; nothing was changed");
+    return *first;
+}
+
+bool confirmed(const Arguments& args) {
+    if (args.Has("--yes")) return true;
+    const auto answer =
+        ReadFromTerminal("The saved passwords will be under a key kept in the store: anyone with "
+                         "a copy of the store can read them. Go on? [y/N] ",
+                         false);
+    if (!answer)
+        throw ToolError(kExitBadInput,
+                        "unprotect asks before it goes on: answer on a terminal, or give --yes");
+    return SameName(*answer, "y") || SameName(*answer, "yes");
+}
+
+} // namespace
+
+int RunProtect(const Arguments& args) {
+    const std::string how = args.positional[0];
+    const bool keyring = SameName(how, "keyring");
+    if (!keyring && !SameName(how, "master"))
+        throw ToolError(kExitBadInput, "protect takes keyring or master, not '" + how + "'");
+    if (keyring && args.Has(kNewMasterPasswordFile))
+        throw ToolError(kExitBadInput, std::string(kNewMasterPasswordFile) + " goes with protect master");
+    // Every question is asked before anything changes.
+    const KeyInForce from = ConsoleKeyInForce(args);
+    const KeyInForce to = keyring ? NewKeyringKeyOnConsole() : NewMasterKey(newMasterPassword(args));
+    return ChangeKey(from, to);
+}
+
+int RunUnprotect(const Arguments& args) {
+    const KeyInForce from = ConsoleKeyInForce(args);
+    if (from.protection.kind == Protection::None)
+        throw ToolError(kExitBadInput, "the saved passwords are not protected; nothing was changed");
+    if (!confirmed(args)) {
+        std::printf("nothing was changed\n");
+        return kExitOk;
+    }
+    return ChangeKey(from, UnprotectedKey());
+}
