@@ -2,7 +2,6 @@
 #include "core/key/KeyProtection.h"
 
 #include "core/StoreLayout.h"
-#include "core/key/RandomBytes.h"
 #include "platform/registry/RegIniFile.h"
 #include "platform/registry/RegistryStore.h"
 
@@ -11,10 +10,6 @@
 namespace {
 
 using namespace StoreLayout;
-
-std::string randomHex(size_t bytes) {
-    return QByteArray::fromStdString(SystemRandomBytes(bytes)).toHex().toStdString();
-}
 
 [[noreturn]] void damaged(const std::string& value) {
     throw Exception(std::string("the store's record of how the saved passwords are protected is damaged (") +
@@ -92,12 +87,4 @@ std::string ProtectionText(Protection kind) {
         break;
     }
     return "no protection";
-}
-
-std::string NewRandomKey() {
-    return randomHex(32);
-}
-
-std::string NewKeyringItemId() {
-    return randomHex(16);
 }

@@ -27,8 +27,3 @@ ProtectionRecord ReadProtection();
 void WriteProtection(RegistryStore& store, const ProtectionRecord& record, const std::string& cipherKey);
 // "the desktop keyring", "a master password", "no protection".
 std::string ProtectionText(Protection kind);
-
-// A new random key for the cipher (256 bits from the system's random source, as
-// hexadecimal text) and a new keyring item id.
-std::string NewRandomKey();
-std::string NewKeyringItemId();

@@ -2,6 +2,27 @@
 #include "core/key/NewProfileKey.h"
 
 #include "core/key/KeyringKey.h"
+#include "core/key/RandomBytes.h"
+
+#include <QByteArray>
+
+namespace {
+
+std::string randomHex(size_t bytes) {
+    return QByteArray::fromStdString(SystemRandomBytes(bytes)).toHex().toStdString();
+}
+
+// A new random key for the cipher: 256 bits from the system's random source, as
+// hexadecimal text.
+std::string NewRandomKey() {
+    return randomHex(32);
+}
+
+std::string NewKeyringItemId() {
+    return randomHex(16);
+}
+
+} // namespace
 
 KeyInForce NewKeyringKey() {
     KeyInForce key{NewRandomKey(), {Protection::Keyring, NewKeyringItemId(), {}}};
