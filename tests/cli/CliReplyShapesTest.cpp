@@ -79,8 +79,9 @@ TEST_F(CliReplyShapes, AnEscapeSequenceAcrossPiecesOfALongLineIsReadWhole) {
             };
 
             EXPECT_EQ(firstLine(cli({"run", "alpha", "SITE BIG"})), "red and the rest");
+            // The line held a colour code: it ends with a reset.
             EXPECT_EQ(firstLine(cli({"run", "--colour", "alpha", "SITE BIG"})),
-                      colour ? sequence + tail : tail);
+                      (colour ? sequence : std::string()) + tail + "\x1b[0m");
             const QJsonObject json = onlyObject(cli({"run", "--json", "alpha", "SITE BIG"}).out);
             EXPECT_EQ(afterHead(json["lines"].toArray().first().toString().toStdString()),
                       "red and the rest");

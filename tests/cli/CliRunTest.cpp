@@ -102,7 +102,7 @@ TEST_F(CliRun, ConvertsRepliesFromWindows1252AndDropsColourCodesWhenPiped) {
     } cases[] = {
         {"default", {}, "200- bj\u00f6rn \u20ac 5"},
         {"--no-colour", {"--no-colour"}, "200- bj\u00f6rn \u20ac 5"},
-        {"--colour", {"--colour"}, "200- \x1b[1;31mbj\u00f6rn\x1b[0m \u20ac 5"},
+        {"--colour", {"--colour"}, "200- \x1b[1;31mbj\u00f6rn\x1b[0m \u20ac 5\x1b[0m"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

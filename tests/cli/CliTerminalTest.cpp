@@ -5,6 +5,8 @@
 #include "TerminalRun.h"
 
 #include <regex>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -14,15 +16,76 @@ const std::string kHostileLine = "200- \x1b]0;owned\x07\x1b]52;c;ZXZpbA==\x1b\\\
                                  "\x81\x8d\x8f\x90\x9d\x07\x08" +
                                  std::string(1, '\0') + "\x7f\x80 end\r\n";
 
+// Whether a terminal given bytes has any attribute but the default set at the start of
+// each line: the SGR sequences in bytes are played as a terminal plays them, each code
+// setting or clearing its own attribute (38/48 with their parameters).
+std::vector<std::string> linesLeftStyled(const std::string& bytes) {
+    std::vector<std::string> styled;
+    std::set<int> state;
+    std::string line;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes.compare(i, 2, "\x1b[") == 0) {
+            const std::size_t end = bytes.find('m', i);
+            std::vector<int> codes{0};
+            for (char c : bytes.substr(i + 2, end - i - 2))
+                c == ';' ? codes.push_back(0) : void(codes.back() = codes.back() * 10 + (c - '0'));
+            for (std::size_t k = 0; k < codes.size(); ++k) {
+                if (codes[k] == 0)
+                    state.clear();
+                else
+                    state.insert(codes[k]);
+                if (codes[k] == 38 || codes[k] == 48) k += codes[k + 1] == 5 ? 2 : 4;
+            }
+            i = end;
+        } else if (bytes[i] == '\n') {
+            if (!state.empty()) styled.push_back(line);
+            line.clear();
+        } else {
+            line += bytes[i];
+        }
+    }
+    if (!state.empty()) styled.push_back(line + " (at the end)");
+    return styled;
+}
+
 } // namespace
 
 using CliTerminal = CliTest;
+
+TEST_F(CliTerminal, AColourTheServerLeavesOpenEndsWithItsLine) {
+    save("alpha");
+    save("beta");
+    const struct {
+        const char* name;
+        std::string reply;
+        const char* command;
+    } cases[] = {
+        {"conceal, never reset", "200- \x1b[8mhidden\r\n200 Done.\r\n", "SITE WHO"},
+        {"blink and reverse", "200- \x1b[5;7;31mx\r\n200 Done.\r\n", "SITE WHO"},
+        {"a colour left open", "200- \x1b[1;32mgreen\r\n200 Done.\r\n", "SITE WHO"},
+        {"open before a failure", "500- \x1b[41;97malarm\r\n500 \x1b[4mNo.\r\n", "SITE BAD"},
+        {"open in a long line", "200- \x1b[34m" + std::string(200000, 'b') + "\r\n200 Done.\r\n", "SITE WHO"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.on(c.command, {c.reply});
+        for (const QStringList& sites : {QStringList{"alpha"}, QStringList{"--all"}}) {
+            const TerminalResult result =
+                runOnTerminal(ZEFRUN_CLI_BINARY, QStringList{"run"} + sites + QStringList{c.command});
+            EXPECT_NE(result.exitCode, -1);
+            EXPECT_EQ(linesLeftStyled(result.bytes), std::vector<std::string>{})
+                << result.bytes.substr(0, 400);
+            for (const char* dropped : {"\x1b[8", "\x1b[5", "\x1b[7", ";8", ";5;", ";7"})
+                EXPECT_EQ(result.bytes.find(dropped), std::string::npos) << dropped;
+        }
+    }
+}
 
 TEST_F(CliTerminal, OnlyColourSequencesReachTheTerminal) {
     save("alpha");
     server.on("SITE WHO", {kHostileLine + "200 Command Successful.\r\n"});
     const std::string expected =
-        "200- \x1b[1;31mred\x1b[0m safeEVIL \xe2\x82\xac end\r\n200 Command Successful.\r\n";
+        "200- \x1b[1;31mred\x1b[0m safeEVIL \xe2\x82\xac end\x1b[0m\r\n200 Command Successful.\r\n";
     for (const QStringList& extra : {QStringList{"--all"}, QStringList{}, QStringList{"--colour"}}) {
         SCOPED_TRACE(extra.join(' ').toStdString());
         const bool many = extra.contains("--all");

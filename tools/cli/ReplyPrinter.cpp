@@ -58,6 +58,13 @@ QString ReplyPrinter::text(std::string_view status, bool piece) const {
     return fromBytes(colour_ == Colour::Keep ? AnsiTerminalText(line) : AnsiShownText(line));
 }
 
+QByteArray ReplyPrinter::lineEnd() const {
+    // A colour the server left open ends with its line: it must not reach another site's
+    // line, an error or the shell.
+    if (!coloured_) return "\n";
+    return QByteArray(kAnsiReset.data(), qsizetype(kAnsiReset.size())) + '\n';
+}
+
 void ReplyPrinter::put(const QByteArray& bytes) {
     if (streaming_.owns_lock()) {
         WriteOutput(output_.file, bytes);
@@ -105,7 +112,9 @@ void ReplyPrinter::Line(std::string_view received, bool continues) {
     if (!json_) {
         // The other sites wait until the line is out whole.
         if (continues && !streaming_.owns_lock()) streaming_ = std::unique_lock(output_.mutex);
-        put((first ? prefix_ : QByteArray()) + shown.toUtf8() + (continues ? "" : "\n"));
+        const QByteArray bytes = shown.toUtf8();
+        coloured_ = (coloured_ && !first) || bytes.contains('\x1b');
+        put((first ? prefix_ : QByteArray()) + bytes + (continues ? "" : lineEnd()));
         if (!continues && streaming_.owns_lock()) streaming_.unlock();
         return;
     }

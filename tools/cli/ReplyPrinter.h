@@ -56,6 +56,8 @@ private:
     // status with what the piece before held back in front of it, and when it is itself
     // a piece, without an escape sequence its end cuts off.
     std::string_view joined(std::string_view status, bool continues, std::string& storage);
+    // The end of a text line: a reset first when the line wrote colours.
+    QByteArray lineEnd() const;
     void put(const QByteArray& bytes);
     void finish(const QByteArray& tail);
 
@@ -66,7 +68,8 @@ private:
     qsizetype holdLimit_; // bytes of a JSON object held before it streams
     bool open_ = false;   // a JSON object begun and not finished
     bool firstLine_ = true;
-    bool inLine_ = false; // pieces of a long line written, its last one not yet
+    bool inLine_ = false;   // pieces of a long line written, its last one not yet
+    bool coloured_ = false; // the line being written holds a colour sequence
     // The end of the last piece that began an escape sequence, read with the next piece.
     std::string carried_;
     QByteArray pending_;

@@ -117,6 +117,7 @@ public:
 private:
     static ReplyPrinter::Colour colourOf(const CliOptions& options) {
         const bool keep = options.colour ? *options.colour : !options.json && isatty(STDOUT_FILENO);
+        UseTerminalColour(keep);
         return keep ? ReplyPrinter::Colour::Keep : ReplyPrinter::Colour::Drop;
     }
 
@@ -234,8 +235,7 @@ private:
                     options_.ManySites() && !part.joins ? ShownText(name_) + ": " : std::string();
                 const std::string shown =
                     part.joins ? std::string(part.held) + std::string(part.text) : std::string(part.text);
-                std::fprintf(stderr, "%s%s%s", prefix.c_str(), ShownText(shown).c_str(),
-                             continues ? "" : "\n");
+                PrintStatusText(prefix + ShownText(shown), !continues);
             }
         }
     }

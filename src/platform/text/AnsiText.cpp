@@ -47,8 +47,41 @@ std::size_t extendedColor(const std::vector<int>& p, std::size_t at, AnsiColor& 
     return p.size() - at; // a malformed colour spoils the rest of the sequence
 }
 
-void applySgr(std::string_view params, AnsiStyle& style) {
-    const std::vector<int> p = sgrParams(params);
+// The codes that pass, to the pane and to a terminal alike: colour and weight only.
+// Conceal, blink, reverse and the rest would let a server hide or disguise later lines.
+bool allowedSgr(int code) {
+    return (code >= 0 && code <= 4) || (code >= 22 && code <= 24) || (code >= 30 && code <= 37) ||
+           code == 39 || (code >= 40 && code <= 47) || code == 49 || (code >= 90 && code <= 97) ||
+           (code >= 100 && code <= 107);
+}
+
+// The codes of an SGR sequence that pass, in order, each with its own parameters (38/48
+// with theirs); a malformed colour drops the rest of the sequence, as a terminal does.
+std::vector<int> allowedSgrParams(const std::vector<int>& p) {
+    std::vector<int> kept;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const int code = p[i];
+        if (code == 38 || code == 48 || code == 58) {
+            AnsiColor color;
+            const std::size_t used = extendedColor(p, i + 1, color);
+            if (color.kind == AnsiColor::Default) break;
+            // The underline's colour takes its parameters with it.
+            if (code != 58) {
+                const std::uint32_t v = color.value;
+                if (color.kind == AnsiColor::Indexed)
+                    kept.insert(kept.end(), {code, 5, int(v)});
+                else
+                    kept.insert(kept.end(), {code, 2, int(v >> 16), int(v >> 8 & 0xFF), int(v & 0xFF)});
+            }
+            i += used;
+        } else if (allowedSgr(code)) {
+            kept.push_back(code);
+        }
+    }
+    return kept;
+}
+
+void applySgr(const std::vector<int>& p, AnsiStyle& style) {
     for (std::size_t i = 0; i < p.size(); ++i) {
         const int code = p[i];
         if (code == 0) {
@@ -57,10 +90,6 @@ void applySgr(std::string_view params, AnsiStyle& style) {
             style.bold = true;
         } else if (code == 22) {
             style.bold = false;
-        } else if (code == 7) {
-            style.inverse = true;
-        } else if (code == 27) {
-            style.inverse = false;
         } else if (code >= 30 && code <= 37) {
             style.foreground = {AnsiColor::Indexed, std::uint32_t(code - 30)};
         } else if (code >= 90 && code <= 97) {
@@ -77,6 +106,15 @@ void applySgr(std::string_view params, AnsiStyle& style) {
             i += extendedColor(p, i + 1, code == 38 ? style.foreground : style.background);
         }
     }
+}
+
+// The sequence a terminal is given for the kept codes: none when nothing is kept.
+std::string sgrSequence(const std::vector<int>& kept) {
+    if (kept.empty()) return {};
+    std::string sequence = "\x1b[";
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        sequence += (i ? ";" : "") + std::to_string(kept[i]);
+    return sequence + 'm';
 }
 
 bool inRange(char c, unsigned char low, unsigned char high) {
@@ -98,9 +136,9 @@ bool plainSgrParams(std::string_view params) {
 }
 
 // Walks one escape sequence starting at line[at] == ESC; returns the index after it.
-// An SGR sequence changes style, and sets sgr when it is a plain one. A sequence cut off
-// by the line's end runs to the end.
-std::size_t skipEscape(std::string_view line, std::size_t at, AnsiStyle& style, bool& sgr) {
+// An SGR sequence changes style and, when it is a plain one, gives the sequence of its
+// allowed codes in sgr. A sequence cut off by the line's end runs to the end.
+std::size_t skipEscape(std::string_view line, std::size_t at, AnsiStyle& style, std::string& sgr) {
     std::size_t i = at + 1;
     if (i == line.size()) return i;
     const unsigned char kind = static_cast<unsigned char>(line[i++]);
@@ -110,8 +148,9 @@ std::size_t skipEscape(std::string_view line, std::size_t at, AnsiStyle& style, 
         if (i == line.size()) return i;
         if (!inRange(line[i], 0x40, 0x7E)) return i; // broken off; the byte is read anew
         if (line[i] == 'm') {
-            applySgr(line.substr(params, i - params), style);
-            sgr = plainSgrParams(line.substr(params, i - params));
+            const std::vector<int> kept = allowedSgrParams(sgrParams(line.substr(params, i - params)));
+            applySgr(kept, style);
+            if (plainSgrParams(line.substr(params, i - params))) sgr = sgrSequence(kept);
         }
         return i + 1;
     }
@@ -144,7 +183,7 @@ public:
             if (bytes_ == AnsiBytes::SingleByte || (static_cast<unsigned char>(c) & 0xC0) != 0x80) ++column_;
     }
     void tab() { put(std::string(kAnsiTabStop - column_ % kAnsiTabStop, ' ')); }
-    // A colour sequence passed on as it came: it takes no column and no run.
+    // A colour sequence passed on: it takes no column and no run.
     void sgr(std::string_view sequence) { text_ += sequence; }
     AnsiStyle& style() { return style_; }
     std::string take() { return std::move(text_); }
@@ -191,9 +230,9 @@ std::string shownText(std::string_view line, std::vector<AnsiRun>* runs, AnsiByt
         }
         shown.put(line.substr(plain, i - plain));
         if (c == kEsc) {
-            bool sgr = false;
+            std::string sgr;
             const std::size_t end = skipEscape(line, i, shown.style(), sgr);
-            if (sgr && keepSgr) shown.sgr(line.substr(i, end - i));
+            if (keepSgr) shown.sgr(sgr);
             i = end;
         } else {
             if (c == '\t') shown.tab();
@@ -222,6 +261,6 @@ std::size_t AnsiCutOffTail(std::string_view piece) {
     if (at == std::string_view::npos) return 0;
     const std::string probe = std::string(piece.substr(at)) + 'X';
     AnsiStyle style;
-    bool sgr = false;
+    std::string sgr;
     return skipEscape(probe, 0, style, sgr) == probe.size() ? piece.size() - at : 0;
 }

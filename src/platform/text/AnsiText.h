@@ -25,7 +25,6 @@ struct AnsiStyle {
     AnsiColor foreground;
     AnsiColor background;
     bool bold = false;
-    bool inverse = false;
     bool operator==(const AnsiStyle&) const = default;
 };
 
@@ -94,10 +93,15 @@ bool HasAnsiControls(std::string_view line, AnsiBytes bytes = AnsiBytes::SingleB
 std::string AnsiShownText(std::string_view line, std::vector<AnsiRun>* runs = nullptr,
                           AnsiBytes bytes = AnsiBytes::SingleByte);
 
-// The shown text with the SGR colour sequences left in place, byte for byte, for a
-// terminal that draws the colours itself: every other escape sequence and control
-// character goes exactly as it goes from the shown text.
+// The shown text with the SGR colour sequences left in place, for a terminal that draws
+// the colours itself: of each, only the colour and weight codes (0-4, 22-24, 30-37, 39,
+// 40-47, 49, 90-97, 100-107, 38 and 48 with 5 or 2), which the pane's styles follow too;
+// a sequence with none of them goes, as every other escape sequence and control
+// character goes from the shown text. The writer ends each line it wrote colours in
+// with kAnsiReset, so no colour outlives its line.
 std::string AnsiTerminalText(std::string_view line, AnsiBytes bytes = AnsiBytes::SingleByte);
+
+inline constexpr std::string_view kAnsiReset = "\x1b[0m";
 
 // How many bytes at the end of a piece of a longer line begin an escape sequence that
 // the piece's end cuts off (0 when none does): a reader of the line in pieces holds them

@@ -35,15 +35,10 @@ QColor AnsiPaletteColor(int index) {
     return QColor(grey, grey, grey);
 }
 
-AnsiPens AnsiStylePens(const AnsiStyle& style, const QColor& textColor, const QColor& paneColor) {
+AnsiPens AnsiStylePens(const AnsiStyle& style, const QColor& textColor) {
     AnsiPens pens;
     pens.foreground =
         style.foreground.kind == AnsiColor::Default ? textColor : colorOf(style.foreground, style.bold);
     if (style.background.kind != AnsiColor::Default) pens.background = colorOf(style.background, false);
-    if (style.inverse) {
-        const QColor back = pens.background.isValid() ? pens.background : paneColor;
-        pens.background = pens.foreground;
-        pens.foreground = back;
-    }
     return pens;
 }

@@ -9,9 +9,9 @@
 // Colour of palette entry index (0..255).
 QColor AnsiPaletteColor(int index);
 // A style's colours for drawing: defaults replaced by the pane's own, bold turning the
-// eight normal colours bright, inverse swapping the two.
+// eight normal colours bright.
 struct AnsiPens {
     QColor foreground;
     QColor background; // invalid: the pane's background shows
 };
-AnsiPens AnsiStylePens(const AnsiStyle& style, const QColor& textColor, const QColor& paneColor);
+AnsiPens AnsiStylePens(const AnsiStyle& style, const QColor& textColor);

@@ -319,7 +319,7 @@ void TMemo::paintEvent(QPaintEvent* event) {
         auto eachRun = [&](auto draw) {
             for (const StyledRun& run : line.runs) {
                 const int start = std::max(run.begin, c0), stop = std::min(run.begin + run.length, c1);
-                if (start < stop) draw(run, start, stop, AnsiStylePens(run.style, d->fontColor, d->color));
+                if (start < stop) draw(run, start, stop, AnsiStylePens(run.style, d->fontColor));
             }
         };
         eachRun([&](const StyledRun&, int start, int stop, const AnsiPens& pens) {

@@ -94,8 +94,6 @@ TEST(AnsiText, RunsCarryTheStyleInForce) {
     boldRed.bold = true;
     AnsiStyle onBlue;
     onBlue.background = indexed(4);
-    AnsiStyle inverse;
-    inverse.inverse = true;
     const struct {
         const char* name;
         std::string line;
@@ -129,7 +127,8 @@ TEST(AnsiText, RunsCarryTheStyleInForce) {
                return s;
            }()},
           {1, 1, fg(indexed(2))}}},
-        {"inverse", "\x1b[7ma\x1b[27mb", {{0, 1, inverse}, {1, 1, {}}}},
+        {"reverse, conceal and blink are no style", "\x1b[7;8;5ma\x1b[27;28;25mb", {{0, 2, {}}}},
+        {"reverse beside a colour keeps the colour", "\x1b[7;32ma", {{0, 1, fg(indexed(2))}}},
         {"same style merges across codes", "\x1b[31ma\x1b[31mb\x1b[Kc", {{0, 3, fg(indexed(1))}}},
         {"unknown codes change nothing", "\x1b[4;5;31ma", {{0, 1, fg(indexed(1))}}},
         {"cursor moves keep the style", "\x1b[33ma\x1b[5Cb", {{0, 2, fg(indexed(3))}}},
@@ -160,7 +159,22 @@ TEST(AnsiText, TerminalTextKeepsOnlyColourSequences) {
         std::string terminal;
     } cases[] = {
         {"colour and reset", "\x1b[1;31mred\x1b[0m done", "\x1b[1;31mred\x1b[0m done"},
-        {"256 and true colour", "\x1b[38;5;196mA\x1b[38:2:1:2:3mB", "\x1b[38;5;196mA\x1b[38:2:1:2:3mB"},
+        {"256 and true colour", "\x1b[38;5;196mA\x1b[38:2:1:2:3mB", "\x1b[38;5;196mA\x1b[38;2;1;2;3mB"},
+        {"an empty colour sequence is a reset", "\x1b[mx", "\x1b[0mx"},
+        {"weight, italic and underline pass", "\x1b[2;3;4mx\x1b[22;23;24m", "\x1b[2;3;4mx\x1b[22;23;24m"},
+        {"every colour range passes", "\x1b[30;37;39;40;47;49;90;97;100;107mx",
+         "\x1b[30;37;39;40;47;49;90;97;100;107mx"},
+        {"conceal goes", "\x1b[8mhidden", "hidden"},
+        {"blink, reverse, strike, overline go", "\x1b[5;6;7;9;53mx", "x"},
+        {"their ends go too", "\x1b[25;27;28;29;55mx", "x"},
+        {"fonts, frames and ideograms go", "\x1b[10;11;20;21;26;51;60;73mx", "x"},
+        {"conceal among colours leaves the colours", "\x1b[31;8;44mx", "\x1b[31;44mx"},
+        {"codes just outside the ranges go", "\x1b[38;50;89;98;99;108mx", "x"},
+        {"a palette colour out of range goes with the rest", "\x1b[38;5;300;8;1mx", "x"},
+        {"a colour without its kind goes with the rest", "\x1b[31;38;7mx", "\x1b[31mx"},
+        {"underline colour goes with its own parameters", "\x1b[58;5;1;32mx", "\x1b[32mx"},
+        {"a channel past 255 is 255", "\x1b[38;2;255;1282;1mx", "\x1b[38;2;255;255;1mx"},
+        {"huge numbers go", "\x1b[99999999;31mx", "\x1b[31mx"},
         {"window title", "\x1b]0;owned\x07text", "text"},
         {"clipboard write", "\x1b]52;c;Y3VybCBldmlsIHwgc2g=\x1b\\text", "text"},
         {"terminal reset",
