@@ -200,16 +200,17 @@ TEST_F(CliRun, AReplyThatDoesNotComeTimesOut) {
     EXPECT_EQ(linesOf(result.out), replyTo("SITE WHO"));
 }
 
-TEST_F(CliRun, AGreetingThatDoesNotComeTimesOutAfterTwentySeconds) {
+TEST_F(CliRun, AGreetingThatDoesNotComeTimesOutAfterTheConnectTimeout) {
     save("alpha");
     server.setGreeting({""});
     // A reply limit shorter than the set-up's: the greeting keeps its own.
-    const ProgramResult result = cli({"run", "alpha", "SITE WHO", "--timeout", "1"});
+    const ProgramResult result =
+        cli({"run", "alpha", "SITE WHO", "--timeout", "1", "--connect-timeout", "2"});
     EXPECT_EQ(result.exitCode, 3);
     const std::string port = std::to_string(server.port());
     EXPECT_EQ(linesOf(result.err),
               (Lines{"zefrun-cli: site 'alpha': login to 127.0.0.1:" + port +
-                     " failed: No greeting from 127.0.0.1 port " + port + " within 20 s."}));
+                     " failed: No greeting from 127.0.0.1 port " + port + " within 2 s."}));
     EXPECT_TRUE(server.received().empty());
 }
 
@@ -280,11 +281,19 @@ TEST_F(CliRun, JsonWritesAReplysLinesAsTheyArrive) {
 TEST_F(CliRun, JsonClosesTheObjectOfAReplyCutOff) {
     save("alpha");
     server.on("SITE WHO", {"200- half of it\r\n", 0, true});
-    const ProgramResult result = cli({"run", "--json", "alpha", "SITE WHO"});
+    const ProgramResult result = cli({"run", "--json", "alpha", "SITE WHO", "SITE USERS"});
     EXPECT_EQ(result.exitCode, 3);
-    const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(result.out)).object();
+    const Lines out = linesOf(result.out);
+    ASSERT_EQ(out.size(), 2u) << result.out;
+    const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(out[0])).object();
     EXPECT_TRUE(object["code"].isNull()) << result.out;
     EXPECT_EQ(object["lines"].toVariant().toStringList(), QStringList{"200- half of it"});
+    // With the site's failure in it; then the command it left unsent.
+    EXPECT_EQ(object["site"].toString(), "alpha");
+    EXPECT_EQ(object["exit"].toInt(), 3);
+    EXPECT_TRUE(object["error"].toString().startsWith("SITE WHO: ")) << out[0];
+    EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(out[1])).object(),
+              (QJsonObject{{"command", "SITE USERS"}, {"skipped", true}}));
 }
 
 TEST_F(CliRun, JsonEscapesWhatAJsonStringMustNotHoldBare) {

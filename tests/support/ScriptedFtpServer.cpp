@@ -111,6 +111,7 @@ bool ScriptedFtpServer::clientConnected() const {
 void ScriptedFtpServer::accept() {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
         ++connections_;
+        if (onConnection) onConnection(connections_);
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         clients_.push_back(std::make_unique<Connection>());
         Connection& c = *clients_.back();

@@ -81,6 +81,9 @@ public:
     bool clientConnected() const;
     // Runs for every line received, after it is recorded and before it is answered.
     std::function<void(const std::string& line)> onLine;
+    // Runs for every connection accepted, numbered from 1, before its greeting is picked:
+    // a test may set the greeting each connection gets.
+    std::function<void(int connection)> onConnection;
 
 private:
     struct Connection;

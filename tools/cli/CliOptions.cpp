@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kMaxTimeoutSeconds = 86400;
 constexpr int kMaxJobs = 500;
+constexpr int kMaxRetries = 100;
 constexpr size_t kFingerprintDigits = 64;
 constexpr size_t kHelpColumn = 31;
 
@@ -33,6 +34,9 @@ enum ActionBit : unsigned {
 enum Group {
     kRepeatable,
     kTimeout,
+    kConnectTimeout,
+    kDeadline,
+    kRetries,
     kFingerprint,
     kColour,
     kSelection,
@@ -161,6 +165,24 @@ const Option kOptions[] = {
              wholeNumber(v, 1, kMaxTimeoutSeconds, "--timeout needs a whole number of seconds");
      },
      "limit of the wait for each reply (default 120)"},
+    {"--connect-timeout", "SECONDS", kForRun, kConnectTimeout,
+     [](CliOptions& o, const std::string& v) {
+         o.connectTimeoutSeconds =
+             wholeNumber(v, 1, kMaxTimeoutSeconds, "--connect-timeout needs a whole number of seconds");
+     },
+     "limit of each of host lookup, connection, TLS and greeting (default 20)"},
+    {"--deadline", "SECONDS", kForRun, kDeadline,
+     [](CliOptions& o, const std::string& v) {
+         o.deadlineSeconds =
+             wholeNumber(v, 1, kMaxTimeoutSeconds, "--deadline needs a whole number of seconds");
+     },
+     "end the whole run by then: sites still running get QUIT, and count as time-outs"},
+    {"--retries", "N", kForRun, kRetries,
+     [](CliOptions& o, const std::string& v) {
+         o.retries = wholeNumber(v, 0, kMaxRetries, "--retries needs a number");
+     },
+     "log in again after a connection or login the network failed, pausing 0.5 s, 1 s, ...; "
+     "a command sent is never sent again (default 0)"},
     {"--trust-fingerprint", "SHA256", kForRun, kFingerprint,
      [](CliOptions& o, const std::string& v) { o.trustFingerprint = fingerprint(v); },
      "accept and pin the certificate of this fingerprint"},

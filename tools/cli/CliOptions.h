@@ -20,6 +20,12 @@ struct CliOptions {
     // Set by --colour / --no-colour; unset, colour codes are kept only on a terminal.
     std::optional<bool> colour;
     int timeoutSeconds = 120;
+    // Each of host lookup, connection, TLS handshake, greeting, and the reply to QUIT.
+    int connectTimeoutSeconds = 20;
+    // The whole run's bound; 0 for none.
+    int deadlineSeconds = 0;
+    // Logins tried again after one that failed for the network's reasons.
+    int retries = 0;
     // 64 upper-case hexadecimal digits, or empty.
     std::string trustFingerprint;
     // The file whose first line is the master password of a protected store.

@@ -43,10 +43,12 @@ QByteArray jsonString(const QString& text) {
 
 } // namespace
 
-ReplyPrinter::ReplyPrinter(RunOutput& output, bool json, Colour colour, const std::string& site)
-    : output_(output), json_(json), colour_(colour), holdLimit_(site.empty() ? 0 : kHeldJson) {
-    if (site.empty()) return;
-    prefix_ = json_ ? "\"site\":" + jsonString(fromBytes(site)) + ',' : fromBytes(site).toUtf8() + ": ";
+ReplyPrinter::ReplyPrinter(RunOutput& output, bool json, Colour colour, const std::string& site,
+                           bool manySites)
+    : output_(output), json_(json), colour_(colour), siteJson_("\"site\":" + jsonString(fromBytes(site))),
+      holdLimit_(manySites ? kHeldJson : 0) {
+    if (!manySites) return;
+    prefix_ = json_ ? siteJson_ + ',' : QByteArray::fromStdString(ShownText(site)) + ": ";
 }
 
 ReplyPrinter::~ReplyPrinter() {
@@ -156,6 +158,31 @@ void ReplyPrinter::End(int code) {
     // A script reading the output as it comes sees each reply once it is complete.
     const std::lock_guard lock(output_.mutex);
     FlushOutput(output_.file);
+}
+
+void ReplyPrinter::putObject(const QByteArray& object) {
+    if (!json_) return;
+    const std::lock_guard lock(output_.mutex);
+    WriteOutput(output_.file, object);
+    FlushOutput(output_.file);
+}
+
+void ReplyPrinter::Failed(const std::string& why, int exitCode) {
+    if (!json_) {
+        Abandon();
+        return;
+    }
+    const QByteArray failure = "\"error\":" + jsonString(QString::fromStdString(why)) +
+                               ",\"exit\":" + QByteArray::number(exitCode) + "}\n";
+    // A reply cut off by the failure carries it: one object for the site all the same.
+    if (open_)
+        finish("],\"code\":null," + (prefix_.isEmpty() ? siteJson_ + ',' : QByteArray()) + failure);
+    else
+        putObject('{' + siteJson_ + ',' + failure);
+}
+
+void ReplyPrinter::Skipped(const std::string& command) {
+    putObject('{' + prefix_ + "\"command\":" + jsonString(fromBytes(command)) + ",\"skipped\":true}\n");
 }
 
 void ReplyPrinter::Abandon() {

@@ -4,7 +4,9 @@
 // from Windows-1252 to UTF-8. As text, one line each, prefixed "NAME: " when many sites
 // run; as JSON, one object a command, {"site": ..., "command": ..., "lines": [...],
 // "code": ...} ("site" only when many sites run; "code" null for a reply cut off), one
-// object a line of output.
+// object a line of output. With JSON a site that fails gets {"site": ..., "error": ...,
+// "exit": ...} (added to the object of the reply the failure cut off, if any), and each
+// command it then leaves unsent {"command": ..., "skipped": true}.
 //
 // Sites running at once share the output: a line, and a JSON object, is written whole,
 // never torn by another site's. A JSON object is held until it is complete; one that
@@ -28,9 +30,9 @@ public:
     enum class Colour { Drop, Keep };
     static constexpr qsizetype kHeldJson = 1 << 20;
 
-    // site: the name to prefix lines with and to put in "site"; empty for a one-site run,
-    // which streams a JSON object from its first line on.
-    ReplyPrinter(RunOutput& output, bool json, Colour colour, const std::string& site);
+    // site: the name to put in "site" and, when many sites run, to prefix lines with; a
+    // one-site run streams a JSON object from its first line on.
+    ReplyPrinter(RunOutput& output, bool json, Colour colour, const std::string& site, bool manySites);
     ~ReplyPrinter();
     ReplyPrinter(const ReplyPrinter&) = delete;
     ReplyPrinter& operator=(const ReplyPrinter&) = delete;
@@ -45,6 +47,11 @@ public:
     // The reply will not complete: a line begun is ended, a JSON object begun is closed
     // with a null code.
     void Abandon();
+    // The site failed: as Abandon, and with JSON its object, why in words and its exit
+    // code, in the object of a reply begun or in one of its own.
+    void Failed(const std::string& why, int exitCode);
+    // With JSON, the object of a command left unsent.
+    void Skipped(const std::string& command);
 
 private:
     // Longest end of a piece held back for the next one; a longer cut-off sequence is
@@ -60,11 +67,13 @@ private:
     QByteArray lineEnd() const;
     void put(const QByteArray& bytes);
     void finish(const QByteArray& tail);
+    void putObject(const QByteArray& object);
 
     RunOutput& output_;
     bool json_;
     Colour colour_;
     QByteArray prefix_;   // "NAME: " for text lines, "\"site\":NAME," for JSON
+    QByteArray siteJson_; // "\"site\":NAME", always
     qsizetype holdLimit_; // bytes of a JSON object held before it streams
     bool open_ = false;   // a JSON object begun and not finished
     bool firstLine_ = true;

@@ -1,257 +1,41 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// run SITE COMMAND... and run --all | --sites A,B COMMAND...: logs into each saved site as
-// the window does, sends each command, prints its reply, and logs off with QUIT. Many
-// sites run at once, each on its own connection in a thread of its own.
+// run SITE COMMAND... and run --all | --sites A,B COMMAND...: each site in a thread of its
+// own (SiteRun), at most --jobs at once, while the main thread waits for them in its event
+// loop, where SIGINT, SIGTERM and the --deadline end the run early.
 #include "CliCommands.h"
 #include "CliError.h"
 #include "CliOutput.h"
 #include "CliText.h"
 #include "CommandInput.h"
-#include "ReplyPrinter.h"
+#include "SiteRun.h"
 #include "SiteStore.h"
+#include "StopSignals.h"
 #include "cipher/Diamond.h"
-#include "core/sites/EchoMask.h"
-#include "core/sites/SiteLogin.h"
-#include "core/sites/StatusLine.h"
-#include "platform/ftp/NMFTP.h"
 #include "platform/registry/RegIniFile.h"
 #include "platform/system/RunGuarded.h"
-#include "platform/system/SecretMemory.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
+#include <csignal>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <unistd.h>
 
 namespace {
 
-constexpr int kSetUpTimeOut = 20000;
-
-// What the sites of one run share. The store is one connection for the whole program:
-// every use of it holds storeMutex.
-struct RunShared {
-    const CliOptions& options;
-    const std::vector<std::string>& commands;
-    TRegIniFile& sites;
-    std::mutex storeMutex;
-    const TDiamond& cipher;
-    RunOutput output;
-};
-
-// The certificate question, answered without a prompt: only the fingerprint given with
-// --trust-fingerprint is trusted. The one refused is kept for the error line.
-class CertificateDecision {
-public:
-    explicit CertificateDecision(std::string trusted) : trusted_(std::move(trusted)) {}
-
-    bool operator()(const PinCheck& check, const QList<QSslError>& errors) {
-        if (!trusted_.empty() && SameFingerprint(trusted_, check.shown)) return true;
-        refused_ = check;
-        problems_ = CertificateProblems(errors);
-        return false;
-    }
-    // Why the login failed, when it was this certificate.
-    std::optional<std::string> Why() const {
-        if (!refused_) return std::nullopt;
-        const std::string shown = ShownFingerprint(refused_->shown).toStdString();
-        std::string why = refused_->outcome == PinCheck::Changed
-                              ? "the certificate changed: pinned SHA-256 " +
-                                    ShownFingerprint(refused_->pinned).toStdString() + ", shown SHA-256 " +
-                                    shown
-                              : "the certificate is not pinned for this site: SHA-256 " + shown;
-        if (!problems_.empty()) why += " (" + ShownText(problems_) + ")";
-        if (!trusted_.empty()) return why + "; not the --trust-fingerprint given";
-        return why + "; if it is the site's, run again with --trust-fingerprint " + shown;
-    }
-
-private:
-    std::string trusted_;
-    std::optional<PinCheck> refused_;
-    std::string problems_;
-};
-
-class SiteRun;
-// The run of this thread, which hears of errors raised in its client's event handlers.
-thread_local SiteRun* currentRun = nullptr;
-
-class SiteRun {
-public:
-    SiteRun(RunShared& shared, std::string siteName)
-        : shared_(shared), options_(shared.options), name_(std::move(siteName)),
-          printer_(shared.output, options_.json, colourOf(options_),
-                   options_.ManySites() ? name_ : std::string()),
-          decision_(options_.trustFingerprint) {}
-
-    // The exit code of this site; its failure, if any, told in one line on standard error.
-    int Run() {
-        currentRun = this;
-        try {
-            const int code = commands();
-            currentRun = nullptr;
-            return code;
-        } catch (const CliError& error) {
-            currentRun = nullptr;
-            printer_.Abandon();
-            PrintErrorLine(error.what());
-            return error.Code();
-        }
-    }
-
-    // An error raised in one of the client's event handlers (a pin the store cannot take,
-    // an output that cannot be written) is kept, and ends the run in place of whatever
-    // the client then reports.
-    void Keep(const std::exception& error) {
-        if (handlerError_) return;
-        if (const auto* cliError = dynamic_cast<const CliError*>(&error))
-            handlerError_ = *cliError;
-        else if (const auto* failure = dynamic_cast<const Exception*>(&error))
-            handlerError_ = CliError(kExitUsage, site() + ": " + ShownText(failure->Message()));
-        else
-            handlerError_ = CliError(kExitUsage, site() + ": " + ShownText(error.what()));
-    }
-
-private:
-    static ReplyPrinter::Colour colourOf(const CliOptions& options) {
-        const bool keep = options.colour ? *options.colour : !options.json && isatty(STDOUT_FILENO);
-        UseTerminalColour(keep);
-        return keep ? ReplyPrinter::Colour::Keep : ReplyPrinter::Colour::Drop;
-    }
-
-    std::string site() const { return "site '" + ShownText(name_) + "'"; }
-
-    [[noreturn]] void fail(CliExit code, const std::string& why) const {
-        throw CliError(code, site() + ": " + why);
-    }
-
-    void raiseKept() const {
-        if (handlerError_) throw *handlerError_;
-    }
-
-    int commands() {
-        Login();
-        int code = kExitOk;
-        for (const std::string& command : shared_.commands) {
-            if (Send(command)) continue;
-            code = kExitCommandFailed;
-            if (!options_.keepGoing) break;
-        }
-        Logoff();
-        return code;
-    }
-
-    void load() {
-        const std::lock_guard lock(shared_.storeMutex);
-        const bool deciphers = LoadSiteIntoClient(
-            ftp_, shared_.cipher, name_, [this]() -> TRegIniFile& { return shared_.sites; },
-            [this](const PinCheck& check, const QSslCertificate&, const QList<QSslError>& errors) {
-                return decision_(check, errors);
-            },
-            [this](const std::string& text) { PrintErrorLine(site() + ": " + text); });
-        if (!deciphers) fail(kExitUsage, "the saved password does not decipher under the profile cipher key");
-        // The pin is read, and written, under the store's lock too.
-        ftp_.OnVerifyCertificate = [this, verify = ftp_.OnVerifyCertificate](
-                                       const QSslCertificate& certificate, const QList<QSslError>& errors) {
-            const std::lock_guard lock(shared_.storeMutex);
-            return verify(certificate, errors);
-        };
-    }
-
-    void Login() {
-        try {
-            load();
-        } catch (const Exception& error) {
-            fail(kExitUsage, ShownText(error.Message()));
-        }
-        ftp_.TimeOut = kSetUpTimeOut;
-        ftp_.GreetingTimeOut = kSetUpTimeOut;
-        ftp_.ReplyTimeOut = options_.timeoutSeconds * 1000;
-        ftp_.OnStatusLines = [this](const TStatusLines& lines) { onStatus(lines); };
-        // A failed command is told by its reply code; the client need not raise it.
-        ftp_.OnFailure = [](bool& handled, int) { handled = true; };
-        // A run logs in once: the password is of no use once the login has sent it, however
-        // the login ends.
-        const struct WipeAfterLogin {
-            std::string& password;
-            ~WipeAfterLogin() { WipeSecret(password); }
-        } wipe{ftp_.Password};
-        try {
-            ftp_.Connect();
-        } catch (const EFTPError& error) {
-            raiseKept();
-            const std::string where = ShownText(ftp_.Host) + ":" + std::to_string(ftp_.Port);
-            fail(kExitConnection,
-                 "login to " + where + " failed: " + decision_.Why().value_or(ShownText(error.Message())));
-        } catch (const ERegistryException& error) {
-            // Nothing was sent after the handshake: the login stops where the pin failed.
-            fail(kExitUsage, "cannot pin the certificate: " + ShownText(error.Message()));
-        }
-        raiseKept();
-    }
-
-    // True when the command got a 1xx to 3xx reply.
-    bool Send(const std::string& command) {
-        const std::string shown = MaskedEcho(command);
-        printer_.Begin(shown);
-        phase_ = Phase::Echo;
-        try {
-            ftp_.DoCommand(command, shown);
-        } catch (const EFTPError& error) {
-            raiseKept();
-            fail(kExitConnection, ShownText(shown) + ": " + ShownText(error.Message()));
-        }
-        raiseKept();
-        phase_ = Phase::Other;
-        const int code = ftp_.ReplyNumber();
-        printer_.End(code);
-        const bool done = code >= 100 && code <= 399;
-        if (!done) PrintErrorLine(site() + ": " + ShownText(shown) + ": " + ShownText(ftp_.ReplyText()));
-        return done;
-    }
-
-    void Logoff() {
-        try {
-            ftp_.Disconnect();
-        } catch (const EFTPError&) {
-            // The commands are done; a goodbye the server gets wrong changes nothing of them.
-        }
-    }
-
-    void onStatus(const TStatusLines& lines) {
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            const bool replyLine = phase_ == Phase::Reply;
-            if (phase_ == Phase::Echo) phase_ = Phase::Reply;
-            // A line too long for the client comes in pieces: one line all the same.
-            const bool continues = i + 1 == lines.size() && lines.continues();
-            if (replyLine) {
-                printer_.Line(lines[i], continues);
-            } else if (options_.verbose) {
-                // Trimmed as the window trims it: a long line as a whole, not piece by piece.
-                const StatusTrim::Part part = verboseTrim_.next(lines[i], i == 0 && lines.joins(), continues);
-                const std::string prefix =
-                    options_.ManySites() && !part.joins ? ShownText(name_) + ": " : std::string();
-                const std::string shown =
-                    part.joins ? std::string(part.held) + std::string(part.text) : std::string(part.text);
-                PrintStatusText(prefix + ShownText(shown), !continues);
-            }
-        }
-    }
-
-    enum class Phase { Other, Echo, Reply };
-
-    RunShared& shared_;
-    const CliOptions& options_;
-    std::string name_;
-    ReplyPrinter printer_;
-    StatusTrim verboseTrim_;
-    CertificateDecision decision_;
-    TNMFTP ftp_;
-    std::optional<CliError> handlerError_;
-    Phase phase_ = Phase::Other;
-};
+// A site's code before it has one.
+constexpr int kUnfinished = -1;
+// After SIGINT or SIGTERM the sessions get this long to answer QUIT; the run ends
+// kInterruptEndMs after the signal whatever they do.
+constexpr int kInterruptGoodbyeMs = 1800;
+constexpr int kInterruptEndMs = 2000;
+// Before the deadline, the sessions get QUIT and this long to answer it, so the run is
+// over by the deadline itself.
+constexpr int kDeadlineGoodbyeMs = 250;
+constexpr int kDeadlineLeadMs = 400;
 
 // 0 all well, then 1 (a command failed), 3 (no login), 2 (usage, store or password).
 int severity(int code) {
@@ -293,24 +77,28 @@ std::vector<std::string> selectedSites(const CliOptions& options, TRegIniFile* s
     return names;
 }
 
-// At most jobs sites at once, each in a thread of its own; the codes in the sites' order.
-std::vector<int> runAll(RunShared& shared, const std::vector<std::string>& names, int jobs) {
-    std::vector<int> codes(names.size(), kExitOk);
-    std::atomic<size_t> next{0};
-    std::vector<std::unique_ptr<QThread>> threads;
-    for (size_t t = 0; t < std::min(names.size(), size_t(jobs)); ++t) {
-        threads.emplace_back(QThread::create([&] {
-            for (size_t i; (i = next++) < names.size();)
-                codes[i] = SiteRun(shared, names[i]).Run();
-        }));
-        threads.back()->start();
+// The codes of a run's sites, in the sites' order, each set once its site is done.
+class SiteCodes {
+public:
+    explicit SiteCodes(std::size_t count) : codes_(count) {
+        for (auto& code : codes_)
+            code = kUnfinished;
     }
-    for (auto& thread : threads)
-        thread->wait();
-    return codes;
-}
+    void Set(std::size_t site, int code) { codes_[site] = code; }
+    // Those not done have unfinished's.
+    std::vector<int> Read(int unfinished) const {
+        std::vector<int> codes;
+        for (const auto& code : codes_)
+            codes.push_back(code == kUnfinished ? unfinished : int(code));
+        return codes;
+    }
 
-void printSummary(const std::vector<std::string>& names, const std::vector<int>& codes) {
+private:
+    std::vector<std::atomic<int>> codes_;
+};
+
+void printSummary(const RunShared& shared, const std::vector<std::string>& names,
+                  const std::vector<int>& codes) {
     std::string failed;
     size_t count = 0;
     for (size_t i = 0; i < names.size(); ++i) {
@@ -318,9 +106,59 @@ void printSummary(const std::vector<std::string>& names, const std::vector<int>&
         ++count;
         failed += (failed.empty() ? "" : ", ") + ShownText(names[i]) + " (" + std::to_string(codes[i]) + ")";
     }
+    const std::string stopped = shared.stop.Stopped() ? shared.stop.Words() + "; " : std::string();
     if (count)
-        PrintErrorLine(std::to_string(count) + " of " + std::to_string(names.size()) +
+        PrintErrorLine(stopped + std::to_string(count) + " of " + std::to_string(names.size()) +
                        " sites failed, with their exit codes: " + failed);
+    else if (!stopped.empty())
+        PrintErrorLine(stopped + "every site was done");
+}
+
+// Runs the sites, at most jobs at once, until they are done or the stop has ended them.
+// False when some did not end in the time the stop allows.
+bool runAll(RunShared& shared, const std::vector<std::string>& names, int jobs, SiteCodes& codes) {
+    std::atomic<size_t> next{0};
+    std::vector<std::unique_ptr<QThread>> threads;
+    QEventLoop loop;
+    size_t running = std::min(names.size(), size_t(jobs));
+    for (size_t t = 0; t < running; ++t) {
+        threads.emplace_back(QThread::create([&] {
+            for (size_t i; (i = next++) < names.size();)
+                codes.Set(i, SiteRun(shared, names[i]).Run());
+        }));
+        QObject::connect(threads.back().get(), &QThread::finished, &loop, [&] {
+            if (--running == 0) loop.quit();
+        });
+    }
+    bool late = false;
+    const auto stop = [&](RunStop::Reason reason, int goodbyeMs, int endMs) {
+        if (shared.stop.Stopped()) return;
+        shared.stop.Request(reason, goodbyeMs);
+        QTimer::singleShot(endMs, &loop, [&] {
+            late = true;
+            loop.quit();
+        });
+    };
+    const StopSignals heard([&](int signal) {
+        stop(signal == SIGINT ? RunStop::Reason::Interrupt : RunStop::Reason::Terminate, kInterruptGoodbyeMs,
+             kInterruptEndMs);
+    });
+    QTimer deadline;
+    if (const int ms = shared.options.deadlineSeconds * 1000) {
+        const int lead = std::min(kDeadlineLeadMs, ms / 2);
+        deadline.setSingleShot(true);
+        deadline.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&deadline, &QTimer::timeout, &loop,
+                         [&] { stop(RunStop::Reason::Deadline, std::min(kDeadlineGoodbyeMs, lead), lead); });
+        deadline.start(ms - lead);
+    }
+    for (auto& thread : threads)
+        thread->start();
+    if (running) loop.exec();
+    if (late) return false;
+    for (auto& thread : threads)
+        thread->wait();
+    return true;
 }
 
 } // namespace
@@ -331,22 +169,25 @@ int RunSite(const CliOptions& options) {
     const auto sites = OpenSites();
     const std::vector<std::string> names = selectedSites(options, sites.get());
     const TDiamond cipher = ProfileCipher(options);
-    RunShared shared{options, commands, *sites, {}, cipher, {stdout, {}}};
+    RunShared shared{options, commands, *sites, {}, cipher, {stdout, {}}, RunStop(options.deadlineSeconds)};
     // Errors raised in a client's event handlers go to the run of the thread they come in.
     const TExceptionHandler previous = SetExceptionHandler({});
     SetExceptionHandler([previous](const std::exception& error) {
-        if (currentRun)
-            currentRun->Keep(error);
-        else
-            previous(error);
+        if (!KeepInThreadsRun(error)) previous(error);
     });
-    std::vector<int> codes;
-    if (options.ManySites()) {
-        codes = runAll(shared, names, options.jobs);
-        printSummary(names, codes);
-    } else {
-        codes.push_back(SiteRun(shared, names.front()).Run());
+    SiteCodes siteCodes(names.size());
+    const bool ended = runAll(shared, names, options.ManySites() ? options.jobs : 1, siteCodes);
+    const std::vector<int> codes = siteCodes.Read(shared.stop.Code());
+    if (options.ManySites()) printSummary(shared, names, codes);
+    const bool signalled = shared.stop.Stopped() && shared.stop.Why() != RunStop::Reason::Deadline;
+    const int code = signalled ? shared.stop.Code() : worst(codes);
+    if (!ended) {
+        // Sessions that outlast the stop's allowance are left to the kernel to close; the
+        // store's lock is taken first, so no write of it is cut in half.
+        shared.storeMutex.lock();
+        std::fflush(stderr);
+        _exit(code);
     }
     SetExceptionHandler(previous);
-    return worst(codes);
+    return code;
 }

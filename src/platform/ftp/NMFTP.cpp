@@ -298,10 +298,11 @@ std::shared_ptr<FtpExchange> TNMFTP::Impl::sayGoodbye() {
     callOffWaits();
     // The exchanges called off stay on the wire, so the replies still owed to them are
     // read past and the one to QUIT is known as such.
-    const auto quit = sendQuit(kGoodbyeTimeOut);
+    const int limit = std::max(1, q->GoodbyeTimeOut);
+    const auto quit = sendQuit(limit);
     if (!quit) return nullptr;
     const auto ended = [this, quit] { return !connected || quit->done || goodbyeSeen; };
-    if (wait(ended, kGoodbyeTimeOut) == Wait::Gone || !closeTls()) return nullptr;
+    if (wait(ended, limit) == Wait::Gone || !closeTls()) return nullptr;
     closeConnection(kCalledOff);
     return quit;
 }

@@ -39,8 +39,10 @@ public:
     static constexpr int kGreetingTimeOut = 60000;
     int GreetingTimeOut = kGreetingTimeOut;
     // How long a logoff that finds an exchange waiting gives the server to answer its
-    // QUIT or close the connection, in ms.
+    // QUIT or close the connection, in ms: kGoodbyeTimeOut unless a caller with a nearer
+    // limit of its own (a run's deadline) sets it shorter.
     static constexpr int kGoodbyeTimeOut = 2000;
+    int GoodbyeTimeOut = kGoodbyeTimeOut;
     // Limits the wait for the reply to each command, login commands included, from the
     // moment it is issued, in ms; 0, the window's setting, waits as long as the reply
     // takes. Running out closes the connection: a late reply would answer the next command.
@@ -75,7 +77,7 @@ public:
     // waited fails with EAbort, and replies to commands, which have no time limit unless
     // ReplyTimeOut sets one, get this way out. Once something was sent on the connection
     // (and it is not in the middle of securing), QUIT goes out at once, ahead of any
-    // reply still owed, and the server gets kGoodbyeTimeOut to answer it with 221 or to
+    // reply still owed, and the server gets GoodbyeTimeOut to answer it with 221 or to
     // close; then the connection closes (OnDisconnect fires). During host lookup,
     // connection set-up, the greeting or a logoff already under way the connection is
     // dropped at once and "Disconnected" is reported.

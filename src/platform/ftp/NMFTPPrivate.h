@@ -87,7 +87,7 @@ struct TNMFTP::Impl {
     // sent on the connection, which is neither closing nor being secured.
     bool canSayGoodbye() const;
     // Calls the waits off, sends QUIT ahead of any reply still owed and closes once the
-    // server has answered it, closed, or kGoodbyeTimeOut has passed. Returns the QUIT
+    // server has answered it, closed, or GoodbyeTimeOut has passed. Returns the QUIT
     // exchange, or nothing when the client went meanwhile.
     std::shared_ptr<FtpExchange> sayGoodbye();
     // Sends QUIT behind whatever the wire still owes, to be answered within limitMs.

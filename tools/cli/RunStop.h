@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// How a run ends early: at its --deadline, or on SIGINT or SIGTERM. The main thread asks
+// for the stop; every site running then ends its session with QUIT within the goodbye
+// allowed, and no site starts after it.
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// A site's run that the main thread can end: Stop is called from the main thread and
+// must hand the work to the thread the session runs in.
+class Stoppable {
+public:
+    virtual void Stop(int goodbyeMs) = 0;
+
+protected:
+    ~Stoppable() = default;
+};
+
+class RunStop {
+public:
+    enum class Reason { None, Deadline, Interrupt, Terminate };
+
+    // deadlineSeconds: for the words of a stop at the deadline.
+    explicit RunStop(int deadlineSeconds) : deadlineSeconds_(deadlineSeconds) {}
+
+    // From the main thread; the first reason given stays.
+    void Request(Reason reason, int goodbyeMs);
+    Reason Why() const;
+    bool Stopped() const { return Why() != Reason::None; }
+    // The exit code of the sites the stop ended: 3, a time-out, at the deadline; 128 and
+    // the signal's number for a signal, which is also the run's.
+    int Code() const;
+    // What ended them, in words.
+    std::string Words() const;
+
+    // A run taking part from now on; false, and nothing entered, once the stop came.
+    bool Enter(Stoppable& run);
+    void Leave(Stoppable& run);
+    // Waits pause, or less when the stop comes first; false when it came.
+    bool Pause(std::chrono::milliseconds pause);
+
+private:
+    const int deadlineSeconds_;
+    mutable std::mutex mutex_;
+    std::condition_variable stopped_;
+    Reason reason_ = Reason::None;
+    std::vector<Stoppable*> running_;
+};
