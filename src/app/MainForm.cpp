@@ -100,6 +100,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     WireCommands();
     WireView();
     WirePasswordProtection();
+    WireKeyboardReach();
     FormCreate(this);
 }
 
@@ -290,8 +291,9 @@ void TfrmMain::CreateMenus() {
 }
 
 void TfrmMain::SetTabOrder() {
-    QWidget* order[] = {bbLogin, Hostname, LoginName, Password, SiteName, bbNew,
-                        bbSave,  bbDelete, Port,      NOOP,     bbLogoff, Security};
+    // The bar just before the page's first control: Shift+Tab from LOGiN reaches it.
+    QWidget* order[] = {OutLookBar, bbLogin,  Hostname, LoginName, Password, SiteName, bbNew,
+                        bbSave,     bbDelete, Port,     NOOP,      bbLogoff, Security};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }

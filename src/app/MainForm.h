@@ -165,6 +165,14 @@ public:
     void SaveOutputClick(QObject* Sender);
     void PageControl1Change(QObject* Sender);
 
+    // --- The keyboard's reach (app/) ---
+    QAction* GoToCommand1 = nullptr;    // Ctrl+K: every bar item found by typing
+    QAction* NextRegion1 = nullptr;     // F6: the bar, the page, the pane in turn
+    QAction* PreviousRegion1 = nullptr; // Shift+F6: the other way round
+    void GoToCommandClick(QObject* Sender);
+    void NextRegionClick(QObject* Sender);
+    void PreviousRegionClick(QObject* Sender);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
@@ -184,6 +192,9 @@ private:
     void WireCommands();
     void WireView();
     void WirePasswordProtection();
+    void WireKeyboardReach();
+    void MoveFocusRegion(int step);
+    QWidget* PageRegionFocus() const;
     // Runs handler, with sender as its Sender, under the error box each time sender emits
     // signal: the one way a control's event reaches a handler that takes only the sender.
     template <typename Sender, typename Signal>

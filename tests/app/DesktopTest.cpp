@@ -5,6 +5,7 @@
 #include "TempStore.h"
 #include "VirtualDisplay.h"
 #include "WaitUntil.h"
+#include "X11Tools.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,15 +34,7 @@ QProcessEnvironment programEnvironment(const QTemporaryDir& home, const QString&
     return env;
 }
 
-QString runTool(const QString& display, const QString& tool, const QStringList& args) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display);
-    process.setProcessEnvironment(env);
-    process.start(tool, args);
-    if (!process.waitForFinished(kBoundMs)) return {};
-    return QString::fromLatin1(process.readAllStandardOutput()).trimmed();
-}
+using xtools::runTool;
 
 // The id of the program's main window on the display, once it shows.
 QString mainWindow(const QString& display) {

@@ -6,6 +6,7 @@
 #include "TempStore.h"
 #include "VirtualDisplay.h"
 #include "WaitUntil.h"
+#include "X11Tools.h"
 #include "platform/registry/RegIniFile.h"
 
 #include <QProcess>
@@ -56,23 +57,14 @@ private:
     QTemporaryDir home_;
 };
 
-// Keys for the X display, as a user types them (xdotool, package xdotool).
-void typeKeys(const QString& display, const QStringList& args) {
-    QProcess xdotool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display);
-    xdotool.setProcessEnvironment(env);
-    xdotool.start("xdotool", args);
-    ASSERT_TRUE(xdotool.waitForFinished(kBoundMs)) << "xdotool (package xdotool) did not run";
-    ASSERT_EQ(xdotool.exitCode(), 0) << args.join(' ').toStdString();
-}
-
 void expectEndedByItsOwnClose(const QProcess& program) {
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     // The window's settings are saved on the way out.
     EXPECT_FALSE(TRegIniFile("Kolvenbra\\Settings").ReadSectionNames("TfrmMain").empty());
 }
+
+using xtools::typeKeys;
 
 } // namespace
 
@@ -146,4 +138,45 @@ TEST(Program, ClosedWhileItAwaitsASilentServerItEndsAtOnce) {
         expectEndedByItsOwnClose(program.process);
         EXPECT_TRUE(waitUntil([&] { return !server.clientConnected(); }));
     }
+}
+
+TEST(Program, TheKeyboardAloneReachesTheBarsCommandsAndGoToCommand) {
+    VirtualDisplay x11;
+    ASSERT_FALSE(x11.name().isEmpty()) << "Xvfb (package xvfb) did not start";
+    TempStore store;
+    ScriptedFtpServer server;
+    {
+        TRegIniFile sites("Kolvenbra\\SiTES");
+        sites.WriteString("A", "HostName", ScriptedFtpServer::host());
+        sites.WriteString("A", "Port", std::to_string(server.port()));
+        sites.WriteString("A", "LogIn", "bob");
+        sites.WriteString("A", "Security", "None");
+    }
+    RunningProgram program("xcb", x11.name());
+    ASSERT_TRUE(program.process.waitForStarted(kBoundMs));
+    ASSERT_FALSE(xtools::shownWindow(x11.name(), "^Zefrun v2.0 by Kolvenbra$").isEmpty());
+    // The site picked by its name, then LOGiN, four back from SiteName in the Tab order.
+    typeKeys(x11.name(), {"key", "alt+n"});
+    typeKeys(x11.name(), {"type", "A"});
+    typeKeys(x11.name(), {"key", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "space"});
+    ASSERT_TRUE(waitUntil([&] { return server.hasReceived("PASS "); }, kBoundMs));
+    // Logged in, the command line has the focus: the pane, then the bar, are the next Tab
+    // stops. Down over the open group's two items to "User Management", opened with Enter;
+    // "Kick User" is its seventh item.
+    typeKeys(x11.name(), {"key", "Tab", "Tab", "Down", "Down", "Down", "Return"});
+    typeKeys(x11.name(), {"key", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"});
+    ASSERT_FALSE(xtools::shownWindow(x11.name(), "^Kick User$").isEmpty()) << "no prompt";
+    typeKeys(x11.name(), {"type", "name"});
+    typeKeys(x11.name(), {"key", "Return"});
+    EXPECT_TRUE(waitUntil([&] { return server.hasReceived("SITE KICK name"); }, kBoundMs));
+    ASSERT_TRUE(waitUntil([&] { return xtools::shownWindow(x11.name(), "^Kick User$", 0).isEmpty(); }));
+    // No window manager gives the focus back to the window when the prompt closes, as a
+    // desktop's does: the test does it.
+    typeKeys(x11.name(), {"search", "--name", "^Zefrun v2.0 by Kolvenbra$", "windowfocus", "--sync"});
+    typeKeys(x11.name(), {"key", "ctrl+k"});
+    ASSERT_FALSE(xtools::shownWindow(x11.name(), "^Go to Command$").isEmpty());
+    typeKeys(x11.name(), {"type", "who"});
+    typeKeys(x11.name(), {"key", "Return"});
+    EXPECT_TRUE(waitUntil([&] { return server.hasReceived("SITE WHO"); }, kBoundMs));
+    ASSERT_TRUE(program.closeWithin(kBoundMs));
 }

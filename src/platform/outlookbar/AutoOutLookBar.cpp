@@ -9,7 +9,6 @@
 #include "platform/system/RunGuarded.h"
 
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QMouseEvent>
 #include <QPalette>
@@ -44,6 +43,7 @@ TAutoOutLookBar::TAutoOutLookBar(QWidget* parent)
     setMouseTracking(true);
     setAcceptDrops(true);
     setMinimumWidth(24);
+    setFocusPolicy(Qt::StrongFocus);
     InstallOutLookBarAccessibility();
     scrollUp_ = scrollButton(this, Qt::UpArrow, "Scroll up");
     scrollDown_ = scrollButton(this, Qt::DownArrow, "Scroll down");
@@ -136,9 +136,11 @@ int TAutoOutLookBar::ActiveGroupIndex() const {
 
 void TAutoOutLookBar::setActiveGroupIndex(int index) {
     if (index == ActiveGroupIndex() && index == active_) return;
+    const int was = ActiveGroupIndex();
     active_ = groups_.empty() ? index : std::clamp(index, 0, groupCount() - 1);
     top_ = 0;
     relayout();
+    if (ActiveGroupIndex() != was) TellOutLookGroupOpened(this, was, ActiveGroupIndex());
 }
 
 TAutoOutLookGroup* TAutoOutLookBar::ActiveGroup() const {
@@ -316,11 +318,6 @@ void TAutoOutLookBar::scrollItems(int rows) {
 }
 
 // --- Menu and customising ---
-
-void TAutoOutLookBar::contextMenuEvent(QContextMenuEvent* event) {
-    ShowPopupMenu(event->pos());
-    event->accept();
-}
 
 bool TAutoOutLookBar::ShowPopupMenu(const QPoint& pos) {
     if (!menu_ || groups_.empty()) return false;

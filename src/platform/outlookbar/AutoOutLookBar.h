@@ -95,6 +95,21 @@ public:
     // Opens the popup menu for the place pos (bar coordinates), without blocking; false
     // when it does not open (no menu, or no group).
     bool ShowPopupMenu(const QPoint& pos);
+    // Runs item as a click on it does.
+    void clickItem(TAutoOutLookItem* item);
+
+    // --- Keyboard (AutoOutLookBarKeys.cpp) ---
+    // Where the keyboard is: a group's header (item -1) or an item of the open group.
+    struct KeyPlace {
+        int group = -1;
+        int item = -1;
+        bool operator==(const KeyPlace&) const = default;
+    };
+    // The place, kept to what the bar holds; group -1 while it holds no group.
+    KeyPlace keyPlace() const;
+    void setKeyPlace(KeyPlace place);
+    // The place's rectangle, empty when it is out of view.
+    QRect keyPlaceRect() const;
     // Opens the customise dialog (not modal) and returns it.
     TAutoOutLookCustomizeDialog* Customize();
 
@@ -111,6 +126,9 @@ protected:
     void leaveEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -118,7 +136,6 @@ protected:
 
 private:
     friend class TAutoOutLookGroup;
-    friend class TOutLookItemAccessible; // presses an item as a click does
     // Notifications from groups.
     void groupChanged(TAutoOutLookGroup* group);
     void itemsChanged(TAutoOutLookGroup* group);
@@ -139,8 +156,14 @@ private:
     void paintHeader(QPainter& painter, int groupIndex) const;
     void paintItem(QPainter& painter, const TAutoOutLookItem* item) const;
     void paintDropMark(QPainter& painter) const;
+    void paintKeyFrame(QPainter& painter) const;
 
-    void clickItem(TAutoOutLookItem* item);
+    // Keyboard helpers (AutoOutLookBarKeys.cpp).
+    std::vector<KeyPlace> keyPlaces() const;
+    void moveKeyPlace(int by);
+    void pressKeyPlace();
+    void scrollToKeyPlace();
+    void tellKeyPlace() const;
     TAutoOutLookStoredItem* droppedStoredItem(const QMimeData* data) const;
 
     std::vector<std::unique_ptr<TAutoOutLookGroup>> groups_;
@@ -163,6 +186,7 @@ private:
     TAutoOutLookItem* selected_ = nullptr;
     int dropIndex_ = -1; // insertion point in the open group while a drag is over it
     int wheelRest_ = 0;  // wheel turn not yet worth a row
+    KeyPlace keyPlace_;
 
     QToolButton* scrollUp_ = nullptr;
     QToolButton* scrollDown_ = nullptr;

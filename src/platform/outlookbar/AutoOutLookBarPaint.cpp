@@ -38,6 +38,16 @@ void TAutoOutLookBar::paintEvent(QPaintEvent*) {
     }
     for (int i = 0; i < groupCount(); ++i)
         paintHeader(painter, i);
+    paintKeyFrame(painter);
+}
+
+// The keyboard's place, while the bar has the focus.
+void TAutoOutLookBar::paintKeyFrame(QPainter& painter) const {
+    const QRect r = keyPlaceRect();
+    if (!hasFocus() || r.isEmpty()) return;
+    painter.setPen(QPen(QApplication::palette().color(QPalette::Highlight), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), kRadius, kRadius);
 }
 
 void TAutoOutLookBar::paintHeader(QPainter& painter, int groupIndex) const {

@@ -36,11 +36,42 @@ QRect onScreen(const QWidget* widget, const QRect& local) {
     return local.isEmpty() ? QRect() : QRect(widget->mapToGlobal(local.topLeft()), local.size());
 }
 
+// The interface of a group (item -1) or of one of its items.
+QAccessibleInterface* partOf(TAutoOutLookBar* bar, int group, int item) {
+    QAccessibleInterface* barInterface = QAccessible::queryAccessibleInterface(bar);
+    QAccessibleInterface* groupInterface = barInterface ? barInterface->child(group) : nullptr;
+    return item < 0 || !groupInterface ? groupInterface : groupInterface->child(item);
+}
+
+bool hasKeyPlace(const TAutoOutLookBar* bar, int group, int item) {
+    return bar->hasFocus() && bar->keyPlace() == TAutoOutLookBar::KeyPlace{group, item};
+}
+
 } // namespace
 
 void InstallOutLookBarAccessibility() {
     static const bool installed = (QAccessible::installFactory(barFactory), true);
     (void)installed;
+}
+
+void TellOutLookBarFocus(TAutoOutLookBar* bar, int group, int item) {
+    if (!QAccessible::isActive()) return;
+    if (QAccessibleInterface* part = partOf(bar, group, item)) {
+        QAccessibleEvent focus(part, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+void TellOutLookGroupOpened(TAutoOutLookBar* bar, int was, int now) {
+    if (!QAccessible::isActive()) return;
+    QAccessible::State changed;
+    changed.selected = changed.expanded = changed.collapsed = true;
+    for (const int g : {was, now}) {
+        if (QAccessibleInterface* part = partOf(bar, g, -1)) {
+            QAccessibleStateChangeEvent event(part, changed);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
 }
 
 // --- The bar ---
@@ -83,6 +114,12 @@ QAccessibleInterface* TOutLookBarAccessible::childAt(int x, int y) const {
         return open ? open->child(item->Index()) : nullptr;
     }
     return QAccessibleWidget::childAt(x, y);
+}
+
+QAccessibleInterface* TOutLookBarAccessible::focusChild() const {
+    const TAutoOutLookBar::KeyPlace place = bar()->keyPlace();
+    if (!bar()->hasFocus() || place.group < 0) return QAccessibleWidget::focusChild();
+    return partOf(bar(), place.group, place.item);
 }
 
 // --- What groups and items share ---
@@ -157,6 +194,8 @@ QAccessible::State TOutLookGroupAccessible::state() const {
     state.expanded = open;
     state.collapsed = !open;
     state.invisible = !bar()->isVisible();
+    state.focusable = true;
+    state.focused = hasKeyPlace(bar(), index_, -1);
     return state;
 }
 
@@ -199,6 +238,8 @@ QAccessible::State TOutLookItemAccessible::state() const {
     // Only the open group's items in view are on the screen.
     state.invisible = !bar()->isVisible() || rect().isEmpty();
     state.offscreen = state.invisible;
+    state.focusable = true;
+    state.focused = hasKeyPlace(bar(), group_, index_);
     return state;
 }
 

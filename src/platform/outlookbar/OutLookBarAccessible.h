@@ -14,6 +14,10 @@ class TAutoOutLookItem;
 
 // Installs the bar's accessible interface with Qt; once is enough, more do nothing.
 void InstallOutLookBarAccessibility();
+// Tells readers that the keyboard is on a group's header (item -1) or one of its items.
+void TellOutLookBarFocus(TAutoOutLookBar* bar, int group, int item);
+// Tells readers that the open group changed from was to now.
+void TellOutLookGroupOpened(TAutoOutLookBar* bar, int was, int now);
 
 class TOutLookBarAccessible : public QAccessibleWidget {
 public:
@@ -24,6 +28,7 @@ public:
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;
     QAccessibleInterface* childAt(int x, int y) const override;
+    QAccessibleInterface* focusChild() const override;
 
 private:
     TAutoOutLookBar* bar() const;
