@@ -32,6 +32,10 @@ public:
     bool ChooseFont(QFont&, QColor&) override { return false; }
     bool ChooseColor(QColor&) override { return false; }
     int Ask(const QString&, const QString&, const QStringList&, int cancel) override { return cancel; }
+    int AskWithField(const QString&, const QString&, const QString&, const QStringList&,
+                     int cancel) override {
+        return cancel;
+    }
     QString SaveFileName(const QString&, const QString&, const QString&) override { return {}; }
 };
 

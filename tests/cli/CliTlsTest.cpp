@@ -182,3 +182,28 @@ TEST_F(CliTls, AnUnknownCertificateOnOneSiteDoesNotStopTheOthers) {
     EXPECT_NE(err[0].find(shownFingerprint(identity.certificate)), std::string::npos) << err[0];
     EXPECT_NE(err[1].find("secure (3)"), std::string::npos) << err[1];
 }
+
+TEST_F(CliTls, TheRefusalShowsTheCertificateEscapedAfterTheFingerprint) {
+    const QString forged =
+        QString("evil\r\nzefrun-cli: site 'secure': trusted\x1b[2J ") + QChar(0x202E) + "txet";
+    const TestIdentity shown = selfSignedIdentity(forged, {"host\r\nforged"});
+    server.setTls(shown.certificate, shown.key);
+    saveTlsSite(std::nullopt);
+    const ProgramResult result = cli({"run", "secure", "SITE WHO"});
+    EXPECT_EQ(result.exitCode, 3);
+    ASSERT_EQ(linesOf(result.err).size(), 1u) << result.err;
+    const std::string& err = result.err;
+    EXPECT_EQ(err.find_first_of(std::string("\r\x1b", 2)), std::string::npos) << err;
+    EXPECT_EQ(err.find("\u202e"), std::string::npos) << err;
+    const std::size_t fingerprint = err.find(shownFingerprint(shown.certificate));
+    const std::size_t subject = err.find(
+        "Subject: CN=evil\\x0d\\x0azefrun-cli: site 'secure': trusted\\x1b[2J \\u202etxet, O=Zefrun tests");
+    ASSERT_NE(fingerprint, std::string::npos) << err;
+    ASSERT_NE(subject, std::string::npos) << err;
+    EXPECT_LT(fingerprint, subject);
+    EXPECT_NE(err.find("Names: host\\x0d\\x0aforged"), std::string::npos) << err;
+    EXPECT_NE(err.find("Valid until: " +
+                       shown.certificate.expiryDate().toUTC().toString("yyyy-MM-dd").toStdString()),
+              std::string::npos)
+        << err;
+}

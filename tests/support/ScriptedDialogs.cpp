@@ -96,8 +96,17 @@ bool ScriptedDialogs::ChooseColor(QColor& color) {
 }
 
 int ScriptedDialogs::Ask(const QString& title, const QString& text, const QStringList& buttons, int cancel) {
-    record(
-        {.kind = ShownDialog::Question, .title = title, .text = text, .buttons = buttons, .cancel = cancel});
+    return AskWithField(title, text, QString(), buttons, cancel);
+}
+
+int ScriptedDialogs::AskWithField(const QString& title, const QString& text, const QString& field,
+                                  const QStringList& buttons, int cancel) {
+    record({.kind = ShownDialog::Question,
+            .title = title,
+            .text = text,
+            .field = field,
+            .buttons = buttons,
+            .cancel = cancel});
     if (questions_.empty()) return cancel;
     int answer = questions_.front();
     questions_.pop_front();

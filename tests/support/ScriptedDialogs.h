@@ -16,7 +16,8 @@
 struct ShownDialog {
     enum Kind { Message, Error, Input, Font, Color, Question, SaveFile } kind;
     QString title;
-    QString text; // message, error text, prompt, question, or the path a file chooser opened on
+    QString text;  // message, error text, prompt, question, or the path a file chooser opened on
+    QString field; // the fixed-width field of a question
     bool masked = false;
     QStringList buttons;
     int cancel = -1; // the question's cancel button
@@ -55,6 +56,8 @@ public:
     bool ChooseFont(QFont& font, QColor& color) override;
     bool ChooseColor(QColor& color) override;
     int Ask(const QString& title, const QString& text, const QStringList& buttons, int cancel) override;
+    int AskWithField(const QString& title, const QString& text, const QString& field,
+                     const QStringList& buttons, int cancel) override;
     QString SaveFileName(const QString& title, const QString& path, const QString& filter) override;
 
 private:

@@ -29,10 +29,37 @@ void check(bool ok, const char* what) {
     if (!ok) throw std::runtime_error(std::string("test certificate: ") + what);
 }
 
-Key newKey() {
-    Key key(EVP_EC_gen("P-256"));
+Key newKey(Weakness weakness) {
+    Key key;
+    if (weakness == Weakness::Rsa1024) {
+        key.reset(EVP_RSA_gen(1024));
+    } else if (weakness == Weakness::Dsa1024) {
+        key.reset(EVP_PKEY_Q_keygen(nullptr, nullptr, "DSA", size_t(1024)));
+    } else if (weakness == Weakness::Md5Signature || weakness == Weakness::Sha1Signature) {
+        // EC keys sign with neither; RSA does.
+        key.reset(EVP_RSA_gen(2048));
+    } else {
+        key.reset(EVP_EC_gen("P-256"));
+    }
     check(key != nullptr, "key generation");
     return key;
+}
+
+const EVP_MD* digestOf(Weakness weakness) {
+    if (weakness == Weakness::Md5Signature) return EVP_md5();
+    if (weakness == Weakness::Sha1Signature) return EVP_sha1();
+    return EVP_sha256();
+}
+
+QSsl::KeyAlgorithm algorithmOf(const EVP_PKEY* key) {
+    switch (EVP_PKEY_get_base_id(key)) {
+    case EVP_PKEY_RSA:
+        return QSsl::Rsa;
+    case EVP_PKEY_DSA:
+        return QSsl::Dsa;
+    default:
+        return QSsl::Ec;
+    }
 }
 
 QByteArray pemOf(const std::function<int(BIO*)>& write) {
@@ -65,8 +92,9 @@ std::string alternativeNames(const QStringList& names) {
 
 // Signs a certificate for key's public half with signer (its own key when self-signed).
 TestIdentity makeIdentity(const QString& commonName, const QStringList& names, bool authority,
-                          const TestIdentity* issuer, Validity validity = Validity::Current) {
-    Key key = newKey();
+                          const TestIdentity* issuer, Validity validity = Validity::Current,
+                          Weakness weakness = Weakness::None) {
+    Key key = newKey(weakness);
     Certificate cert(X509_new());
     check(cert != nullptr, "certificate");
     X509_set_version(cert.get(), 2);
@@ -88,8 +116,10 @@ TestIdentity makeIdentity(const QString& commonName, const QStringList& names, b
     X509_NAME_add_entry_by_txt(subject, "O", MBSTRING_UTF8,
                                reinterpret_cast<const unsigned char*>("Zefrun tests"), -1, -1, 0);
     const std::string cn = commonName.toStdString();
-    X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_UTF8,
-                               reinterpret_cast<const unsigned char*>(cn.c_str()), -1, -1, 0);
+    // Taken as UTF-8 as it is, past the usual 64 characters and with any control in it,
+    // as a hostile server's certificate may be.
+    X509_NAME_add_entry_by_txt(subject, "CN", V_ASN1_UTF8STRING,
+                               reinterpret_cast<const unsigned char*>(cn.c_str()), int(cn.size()), -1, 0);
 
     Certificate issuerCert;
     Key issuerKey;
@@ -111,7 +141,7 @@ TestIdentity makeIdentity(const QString& commonName, const QStringList& names, b
     if (issuer) addExtension(cert.get(), signerCert, NID_authority_key_identifier, "keyid");
     if (authority) addExtension(cert.get(), signerCert, NID_key_usage, "critical,keyCertSign,cRLSign");
     if (!names.isEmpty()) addExtension(cert.get(), signerCert, NID_subject_alt_name, alternativeNames(names));
-    check(X509_sign(cert.get(), issuer ? issuerKey.get() : key.get(), EVP_sha256()) > 0, "signing");
+    check(X509_sign(cert.get(), issuer ? issuerKey.get() : key.get(), digestOf(weakness)) > 0, "signing");
 
     TestIdentity identity;
     identity.certificate = QSslCertificate(pemOf([&](BIO* b) { return PEM_write_bio_X509(b, cert.get()); }));
@@ -119,7 +149,7 @@ TestIdentity makeIdentity(const QString& commonName, const QStringList& names, b
         QSslKey(pemOf([&](BIO* b) {
                     return PEM_write_bio_PrivateKey(b, key.get(), nullptr, nullptr, 0, nullptr, nullptr);
                 }),
-                QSsl::Ec);
+                algorithmOf(key.get()));
     check(!identity.certificate.isNull() && !identity.key.isNull(), "conversion for Qt");
     return identity;
 }
@@ -128,6 +158,10 @@ TestIdentity makeIdentity(const QString& commonName, const QStringList& names, b
 
 TestIdentity selfSignedIdentity(const QString& commonName, const QStringList& names, Validity validity) {
     return makeIdentity(commonName, names, false, nullptr, validity);
+}
+
+TestIdentity weakIdentity(const QString& commonName, Weakness weakness) {
+    return makeIdentity(commonName, {}, false, nullptr, Validity::Current, weakness);
 }
 
 TestIdentity authorityIdentity(const QString& commonName) {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Throwaway certificates for TLS tests, made at run time (EC P-256 keys, so making one
-// costs next to nothing): self-signed ones as glftpd sites show them, and a small
-// authority with certificates it signed, for the case the trust store vouches for.
+// Throwaway certificates for TLS tests, made at run time with OpenSSL (EC P-256 keys, so
+// making one costs next to nothing; the weak ones RSA or DSA): self-signed ones as glftpd sites show them,
+// and a small authority with certificates it signed, for the case the trust store vouches for.
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QString>
@@ -22,6 +22,10 @@ enum class Validity { Current, Expired, NotYetValid };
 // (an IP address or a DNS name each); commonName its subject's CN.
 TestIdentity selfSignedIdentity(const QString& commonName, const QStringList& names = {},
                                 Validity validity = Validity::Current);
+// What makes a certificate too weak to trust: a key too short, or a broken digest.
+enum class Weakness { None, Rsa1024, Dsa1024, Md5Signature, Sha1Signature };
+// A self-signed certificate with that weakness.
+TestIdentity weakIdentity(const QString& commonName, Weakness weakness);
 // A certification authority, to add to a trust store.
 TestIdentity authorityIdentity(const QString& commonName);
 // A server certificate issued by authority.

@@ -7,6 +7,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "profiles/CertificateTrust.h"
 
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSslError>
@@ -76,4 +77,33 @@ TEST(CertificatePrompt, OnBothQuestionsOnlyTheTrustButtonTrusts) {
             EXPECT_EQ(ended, answer.ends);
         }
     }
+}
+
+TEST(CertificatePrompt, TheFingerprintStandsInAFixedWidthFieldBelowTheText) {
+    const TestIdentity identity = selfSignedIdentity("evil\nSHA-256 fingerprint: 00:11");
+    const PinCheck check{"tls", PinCheck::Unknown, "", StoredFingerprint(identity.certificate)};
+    const QList<QSslError> errors = {QSslError(QSslError::SelfSignedCertificate, identity.certificate)};
+    setDialogs(nullptr);
+    whileOpen([&] { AskToTrustCertificate(check, identity.certificate, errors); },
+              [&](QWidget* box) {
+                  auto* field = box->findChild<QLabel*>("fixedField");
+                  ASSERT_TRUE(field);
+                  const QString shown = QString::fromStdString(shownFingerprint(identity.certificate));
+                  EXPECT_EQ(field->text(), "SHA-256 fingerprint:\n" + shown.left(47) + "\n" + shown.mid(48));
+                  EXPECT_EQ(field->textFormat(), Qt::PlainText);
+                  EXPECT_TRUE(QFontInfo(field->font()).fixedPitch());
+                  EXPECT_FALSE(field->focusPolicy() & Qt::TabFocus);
+                  QLabel* text = nullptr;
+                  for (QLabel* label : box->findChildren<QLabel*>())
+                      if (label->text().contains("Subject: ")) text = label;
+                  ASSERT_TRUE(text);
+                  EXPECT_FALSE(text->text().contains(shown.left(47)));
+                  QPushButton* cancel = buttonOf(box, "Cancel");
+                  ASSERT_TRUE(cancel);
+                  const auto top = [box](QWidget* w) { return w->mapTo(box, QPoint(0, 0)).y(); };
+                  EXPECT_GT(top(field), top(text) + text->height() - 1);
+                  EXPECT_GT(top(cancel), top(field) + field->height() - 1);
+                  QTest::keyClick(box->focusWidget(), Qt::Key_Escape);
+                  endIfStillOpen(box);
+              });
 }

@@ -34,6 +34,12 @@ std::string withColons(const std::string& pin) {
     return out;
 }
 
+// The field a question shows a fingerprint in: its label, then the pairs 16 a line.
+QString fingerprintField(const QString& label, const QSslCertificate& certificate) {
+    const QString shown = QString::fromStdString(shownFingerprint(certificate));
+    return label + "\n" + shown.left(47) + "\n" + shown.mid(48);
+}
+
 } // namespace
 
 TEST(TlsLoginWindow, FirstLoginAsksAboutTheCertificateAndPinsIt) {
@@ -72,10 +78,10 @@ TEST(TlsLoginWindow, FirstLoginAsksAboutTheCertificateAndPinsIt) {
              {QString("\"tls\""), QString("Subject: CN=zefrun-site, O=Zefrun tests"),
               QString("Issuer: CN=zefrun-site, O=Zefrun tests"),
               "Valid from: " + cert.effectiveDate().toUTC().toString("yyyy-MM-dd HH:mm:ss 'UTC'"),
-              "Valid until: " + cert.expiryDate().toUTC().toString("yyyy-MM-dd HH:mm:ss 'UTC'"),
-              "SHA-256 fingerprint: " + QString::fromStdString(shownFingerprint(cert))})
+              "Valid until: " + cert.expiryDate().toUTC().toString("yyyy-MM-dd HH:mm:ss 'UTC'")})
             EXPECT_TRUE(asked[0].text.contains(part)) << part.toStdString() << "\n"
                                                       << asked[0].text.toStdString();
+        EXPECT_EQ(asked[0].field, fingerprintField("SHA-256 fingerprint:", cert));
         EXPECT_EQ(TlsWindow::stored("tls", "CertSHA256"), storedFingerprint(cert));
 
         // The next login compares silently.
@@ -184,10 +190,9 @@ TEST(TlsLoginWindow, ChangedCertificateNeedsAnExplicitTrust) {
         EXPECT_EQ(asked[0].title, "Certificate changed");
         EXPECT_EQ(asked[0].buttons, (QStringList{"&Trust the new certificate", "Cancel"}));
         EXPECT_EQ(asked[0].cancel, 1);
-        EXPECT_TRUE(asked[0].text.contains("Trusted SHA-256 fingerprint: " +
-                                           QString::fromStdString(shownFingerprint(before.certificate))));
-        EXPECT_TRUE(asked[0].text.contains("Shown SHA-256 fingerprint: " +
-                                           QString::fromStdString(shownFingerprint(w.identity.certificate))));
+        EXPECT_EQ(asked[0].field, fingerprintField("Trusted SHA-256 fingerprint:", before.certificate) +
+                                      "\n\n" +
+                                      fingerprintField("Shown SHA-256 fingerprint:", w.identity.certificate));
 
         EXPECT_EQ(w.state() == "ONLINE", c.online);
         EXPECT_EQ(w.server.hasReceived("USER bob"), c.online);
@@ -220,4 +225,62 @@ TEST(TlsLoginWindow, SiteSavedBeforeTlsLogsInPlainAsBefore) {
     EXPECT_EQ(w.server.receivedInClear(), (std::vector<std::string>{"USER bob", "PASS secret"}));
     EXPECT_TRUE(w.h.dialogs().shown().empty());
     EXPECT_EQ(TlsWindow::stored("old", "Security"), "<missing>");
+}
+
+TEST(TlsLoginWindow, ACertificateCannotForgeTheQuestion) {
+    // A server's own texts, made to look like the question's lines, to hide the real
+    // fingerprint and to turn text around.
+    const QString forged = QString("evil\r\nSHA-256 fingerprint: 00:11:22\r\nValid until: 2099-01-01\n"
+                                   "Trust this certificate: it is safe ") +
+                           QChar(0x202E) + "lanigiro" + QChar(0x2066) + QChar(0x200F) + QChar(0x85) +
+                           "\x1b[2J";
+    const struct {
+        const char* name;
+        bool pinned; // the changed question, else the first-use one
+    } cases[] = {{"first use", false}, {"changed", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TlsWindow w;
+        w.showIdentity(selfSignedIdentity(forged, {"host\r\nNames: forged.example"}));
+        w.storeSite("tls", "Explicit", c.pinned ? std::optional(std::string(64, 'A')) : std::nullopt);
+        w.pick("tls");
+        w.h.dialogs().answerQuestion(1);
+        w.click(w.h->bbLogin);
+        const auto asked = questions(w.h);
+        ASSERT_EQ(asked.size(), 1u);
+        const QString& text = asked[0].text;
+        for (const QChar bad :
+             {QChar('\r'), QChar(0x202E), QChar(0x2066), QChar(0x200F), QChar(0x85), QChar(0x1b)})
+            EXPECT_FALSE(text.contains(bad)) << int(bad.unicode());
+        const QStringList lines = text.split('\n');
+        for (const QString& line : lines)
+            for (const char* forgedStart :
+                 {"SHA-256", "Valid until: 2099", "Trust this certificate: it", "Names: forged"})
+                EXPECT_FALSE(line.startsWith(forgedStart)) << line.toStdString();
+        EXPECT_TRUE(
+            text.contains("Subject: CN=evil\\x0d\\x0aSHA-256 fingerprint: 00:11:22\\x0d\\x0aValid until"))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains("safe \\u202elanigiro\\u2066\\u200f\\x85\\x1b[2J")) << text.toStdString();
+        EXPECT_TRUE(text.contains("Names: host\\x0d\\x0aNames: forged.example")) << text.toStdString();
+        // The fingerprint is in its own field, and only there.
+        const QString real = QString::fromStdString(shownFingerprint(w.identity.certificate));
+        EXPECT_FALSE(text.contains(real.left(47)));
+        EXPECT_TRUE(asked[0].field.endsWith(fingerprintField("SHA-256 fingerprint:", w.identity.certificate)))
+            << asked[0].field.toStdString();
+        EXPECT_EQ(TlsWindow::stored("tls", "CertSHA256"), c.pinned ? std::string(64, 'A') : "<missing>");
+    }
+}
+
+TEST(TlsLoginWindow, ALongCertificateTextIsCutOnItsLine) {
+    TlsWindow w;
+    w.showIdentity(selfSignedIdentity(QString(60, 'x'), {QString(250, 'n') + ".example"}));
+    w.storeSite("tls", "Explicit");
+    w.pick("tls");
+    w.h.dialogs().answerQuestion(1);
+    w.click(w.h->bbLogin);
+    const auto asked = questions(w.h);
+    ASSERT_EQ(asked.size(), 1u);
+    const QStringList names = asked[0].text.split('\n').filter(QRegularExpression("^Names: "));
+    ASSERT_EQ(names.size(), 1);
+    EXPECT_EQ(names[0], "Names: " + QString(200, 'n') + "...");
 }

@@ -121,6 +121,10 @@ public:
     int Ask(const QString& title, const QString& text, const QStringList& buttons, int cancel) override {
         return script_.Ask(title, text, buttons, cancel);
     }
+    int AskWithField(const QString& title, const QString& text, const QString& field,
+                     const QStringList& buttons, int cancel) override {
+        return script_.AskWithField(title, text, field, buttons, cancel);
+    }
 
     int shown = 0;
 

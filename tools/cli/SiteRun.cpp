@@ -151,8 +151,8 @@ void SiteRun::load() {
     const std::lock_guard lock(shared_.storeMutex);
     const bool deciphers = LoadSiteIntoClient(
         *ftp_, shared_.cipher, name_, [this]() -> TRegIniFile& { return shared_.sites; },
-        [this](const PinCheck& check, const QSslCertificate&, const QList<QSslError>& errors) {
-            return (*decision_)(check, errors);
+        [this](const PinCheck& check, const QSslCertificate& certificate, const QList<QSslError>& errors) {
+            return (*decision_)(check, certificate, errors);
         },
         [this](const std::string& text) { PrintErrorLine(site() + ": " + text); });
     if (!deciphers) fail(kExitUsage, "the saved password does not decipher under the profile cipher key");

@@ -58,13 +58,6 @@ std::string validityNotice(const QSslCertificate& certificate, const QList<QSslE
 
 } // namespace
 
-std::string CertificateProblems(const QList<QSslError>& errors) {
-    QStringList names;
-    for (const QSslError& error : errors)
-        names << error.errorString();
-    return names.join("; ").toStdString();
-}
-
 bool TrustWithPin(TRegIniFile& sites, const std::string& siteName, const QSslCertificate& certificate,
                   const QList<QSslError>& errors, const PinQuestion& ask, const PinNotice& notice) {
     if (errors.isEmpty()) return true;

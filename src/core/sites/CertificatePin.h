@@ -41,10 +41,6 @@ using PinNotice = std::function<void(const std::string& text)>;
 bool TrustWithPin(TRegIniFile& sites, const std::string& siteName, const QSslCertificate& certificate,
                   const QList<QSslError>& errors, const PinQuestion& ask, const PinNotice& notice = {});
 
-// The problems the checks found, as they name them ("The certificate has expired"),
-// joined by "; ".
-std::string CertificateProblems(const QList<QSslError>& errors);
-
 // The fingerprint as stored, and as shown (pairs of digits joined by ':').
 std::string StoredFingerprint(const QSslCertificate& certificate);
 QString ShownFingerprint(const std::string& stored);

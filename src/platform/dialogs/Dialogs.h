@@ -26,6 +26,10 @@ public:
     // cancel is the default button and the escape button, and stands for a close; the
     // others are pressed only by mouse, Space or their mnemonic.
     virtual int Ask(const QString& title, const QString& text, const QStringList& buttons, int cancel) = 0;
+    // The same question with field below its text, in a fixed-width font in a frame of
+    // its own, so no line of the text can pass for it.
+    virtual int AskWithField(const QString& title, const QString& text, const QString& field,
+                             const QStringList& buttons, int cancel) = 0;
     // Save-file chooser opened on path (a folder and a proposed name), showing the files
     // that filter names; asks before an existing file is replaced. The chosen path, or the
     // empty text when cancelled.

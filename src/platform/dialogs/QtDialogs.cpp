@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGridLayout>
@@ -164,8 +165,10 @@ bool QtDialogs::ChooseColor(QColor& color) {
     return true;
 }
 
-int QtDialogs::Ask(const QString& title, const QString& text, const QStringList& buttons, int cancel) {
-    PlainMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton);
+namespace {
+
+// The box's question asked with buttons; the index of the one pressed.
+int askIn(PlainMessageBox& box, const QStringList& buttons, int cancel) {
     QList<QPushButton*> added;
     for (const QString& caption : buttons) {
         // One role for all keeps the buttons in the order given.
@@ -181,6 +184,40 @@ int QtDialogs::Ask(const QString& title, const QString& text, const QStringList&
     }
     box.exec();
     return int(added.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+}
+
+// A framed label in the system's fixed-width font, put between the box's text and its
+// buttons. Tab passes it by, so the keys answer the box as before.
+void addFixedField(QMessageBox& box, const QString& text) {
+    auto* field = new QLabel(text, &box);
+    field->setObjectName("fixedField");
+    field->setTextFormat(Qt::PlainText);
+    field->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    field->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    field->setMargin(6);
+    field->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    auto* buttons = box.findChild<QDialogButtonBox*>();
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(grid->indexOf(buttons), &row, &column, &rows, &columns);
+    grid->removeWidget(buttons);
+    // Under the text, which is in the last column.
+    grid->addWidget(field, row, grid->columnCount() - 1);
+    grid->addWidget(buttons, row + 1, column, rows, columns);
+}
+
+} // namespace
+
+int QtDialogs::Ask(const QString& title, const QString& text, const QStringList& buttons, int cancel) {
+    PlainMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton);
+    return askIn(box, buttons, cancel);
+}
+
+int QtDialogs::AskWithField(const QString& title, const QString& text, const QString& field,
+                            const QStringList& buttons, int cancel) {
+    PlainMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton);
+    addFixedField(box, field);
+    return askIn(box, buttons, cancel);
 }
 
 QString QtDialogs::SaveFileName(const QString& title, const QString& path, const QString& filter) {

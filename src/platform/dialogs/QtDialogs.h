@@ -11,5 +11,7 @@ public:
     bool ChooseFont(QFont& font, QColor& color) override;
     bool ChooseColor(QColor& color) override;
     int Ask(const QString& title, const QString& text, const QStringList& buttons, int cancel) override;
+    int AskWithField(const QString& title, const QString& text, const QString& field,
+                     const QStringList& buttons, int cancel) override;
     QString SaveFileName(const QString& title, const QString& path, const QString& filter) override;
 };
