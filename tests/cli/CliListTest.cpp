@@ -126,23 +126,105 @@ TEST_F(CliList, ReadsEachValueAsTheWindowLoadsIt) {
                      "nothing\t\t21\t\tExplicit", "number\th\t990\t\tNone", "text\th\t2121\t\tNone"}));
 }
 
-TEST_F(CliList, AValueOfAnotherTypeEndsWithTwoNamingTheSiteAndTheValue) {
+TEST_F(CliList, ABadValueNamesItsSiteAndTheOthersAreListedAllTheSame) {
     save("alpha");
+    save("gamma");
     auto store = RegistryStore::Open(RegistryFilePath());
     const struct {
         const char* ident;
         uint32_t type;
-    } cases[] = {
-        {"HostName", REG_DWORD}, {"LogIn", REG_BINARY}, {"Port", REG_MULTI_SZ}, {"Security", REG_DWORD}};
+        std::string data;
+    } cases[] = {{"HostName", REG_DWORD, std::string("\1\0\0\0", 4)},
+                 {"LogIn", REG_BINARY, std::string("\1\0\0\0", 4)},
+                 {"Port", REG_MULTI_SZ, std::string("\1\0\0\0", 4)},
+                 {"Security", REG_DWORD, std::string("\1\0\0\0", 4)},
+                 {"Security", REG_SZ, std::string("Sideways\0", 9)}};
+    const std::string port = std::to_string(server.port());
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.ident);
+        SCOPED_TRACE(std::string(c.ident) + " " + c.data);
         save("beta");
         store->SetValue(*store->FindKey(RegistryStore::kRoot, {"Kolvenbra", "SiTES", "beta"}), c.ident,
-                        c.type, std::string("\1\0\0\0", 4));
-        const ProgramResult result = cli({"list"});
-        EXPECT_EQ(result.exitCode, 2);
-        EXPECT_EQ(linesOf(result.err),
-                  Lines{std::string("zefrun-cli: site 'beta': Invalid data type for '") + c.ident + "'"});
-        EXPECT_EQ(result.out, "");
+                        c.type, c.data);
+        for (const bool json : {false, true}) {
+            const ProgramResult result = cli(json ? QStringList{"list", "--json"} : QStringList{"list"});
+            EXPECT_EQ(result.exitCode, 1);
+            const Lines err = linesOf(result.err);
+            ASSERT_EQ(err.size(), 1u) << result.err;
+            EXPECT_EQ(err[0].rfind("zefrun-cli: site 'beta': ", 0), 0u) << err[0];
+            EXPECT_NE(err[0].find(c.ident), std::string::npos) << err[0];
+            if (json) {
+                const QJsonArray sites =
+                    QJsonDocument::fromJson(QByteArray::fromStdString(result.out)).array();
+                ASSERT_EQ(sites.size(), 2) << result.out;
+                EXPECT_EQ(sites[0].toObject()["name"].toString(), "alpha");
+                EXPECT_EQ(sites[1].toObject()["name"].toString(), "gamma");
+            } else {
+                EXPECT_EQ(linesOf(result.out), (Lines{"alpha\t127.0.0.1\t" + port + "\tbob\tNone",
+                                                      "gamma\t127.0.0.1\t" + port + "\tbob\tNone"}));
+            }
+        }
     }
+}
+
+TEST_F(CliList, SitesAndExcludeTakePatternsWithoutRegardToCase) {
+    for (const char* name : {"eu-one", "EU-two", "eu-three", "us-one", "\xc9t\xe9"})
+        save(name);
+    const struct {
+        QStringList args;
+        Lines listed;
+    } cases[] = {
+        {{"--sites", "eu-*"}, {"eu-one", "eu-three", "EU-two"}},
+        {{"--sites", "EU-T*"}, {"eu-three", "EU-two"}},
+        {{"--sites", "*-one,eu-?wo"}, {"eu-one", "us-one", "EU-two"}},
+        {{"--sites", "[!e]*"}, {"us-one", "\u00c9t\u00e9"}},
+        {{"--sites", "*[nr]e*"}, {"eu-one", "eu-three", "us-one"}},
+        {{"--sites", "\u00e9t\u00c9"}, {"\u00c9t\u00e9"}},
+        {{"--exclude", "eu-*"}, {"us-one", "\u00c9t\u00e9"}},
+        {{"--sites", "eu-*", "--exclude", "*three"}, {"eu-one", "EU-two"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const ProgramResult result = cli(QStringList{"list"} + c.args);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        Lines names;
+        for (const std::string& line : linesOf(result.out))
+            names.push_back(line.substr(0, line.find('\t')));
+        EXPECT_EQ(names, c.listed);
+    }
+    // A pattern that matches nothing is named, and nothing is listed or run.
+    for (const QStringList& args :
+         {QStringList{"list", "--sites", "eu-*,asia-*"}, QStringList{"list", "--exclude", "asia-*"},
+          QStringList{"run", "--sites", "asia-*", "SITE WHO"},
+          QStringList{"run", "--all", "--exclude", "*", "SITE WHO"},
+          QStringList{"run", "eu-one", "--exclude", "eu-two", "SITE WHO"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const ProgramResult result = cli(args);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.out, "");
+        ASSERT_EQ(linesOf(result.err).size(), 1u) << result.err;
+        if (args.contains("asia-*")) {
+            EXPECT_NE(result.err.find("'asia-*'"), std::string::npos) << result.err;
+        }
+    }
+    EXPECT_EQ(server.connections(), 0);
+    const ProgramResult run = cli({"run", "--sites", "EU-*", "--exclude", "eu-t*", "SITE WHO"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(server.connections(), 1);
+    EXPECT_EQ(linesOf(run.out),
+              (Lines{"eu-one: 200- SITE WHO", "eu-one: 200-", "eu-one: 200 Command Successful."}));
+}
+
+TEST_F(CliList, JsonGivesEachSitesPinnedFingerprint) {
+    const std::string pin(64, 'A');
+    save("pinned", {.pin = pin});
+    save("plain");
+    const ProgramResult result = cli({"list", "--json"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const QJsonArray sites = QJsonDocument::fromJson(QByteArray::fromStdString(result.out)).array();
+    ASSERT_EQ(sites.size(), 2);
+    QString shown;
+    for (int i = 0; i < 64; i += 2)
+        shown += QString(i ? ":" : "") + "AA";
+    EXPECT_EQ(sites[0].toObject()["certificate"].toString(), shown);
+    EXPECT_EQ(sites[1].toObject()["certificate"].toString(), "");
 }

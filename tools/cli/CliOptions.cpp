@@ -40,6 +40,7 @@ enum Group {
     kFingerprint,
     kColour,
     kSelection,
+    kExclude,
     kJobs,
     kHost,
     kPort,
@@ -85,9 +86,9 @@ std::string fingerprint(const std::string& text) {
     return digits;
 }
 
-// The sites of --sites, as stored bytes. A name never holds a backslash, so
-// "\," stands for a comma within one.
-std::vector<std::string> siteList(const std::string& text) {
+// The site patterns of --sites or --exclude, as stored bytes. A name never holds a
+// backslash, so "\," stands for a comma within one.
+std::vector<std::string> siteList(const std::string& option, const std::string& text) {
     std::vector<std::string> names;
     std::string local;
     for (size_t i = 0; i <= text.size(); ++i) {
@@ -100,7 +101,7 @@ std::vector<std::string> siteList(const std::string& text) {
             continue;
         }
         const std::string name = FromLocalText(local, "the site name");
-        if (name.empty()) badValue("--sites needs site names joined by ','", text);
+        if (name.empty()) badValue(option + " needs site names or patterns joined by ','", text);
         names.push_back(name);
         local.clear();
     }
@@ -137,9 +138,12 @@ TFtpSecurity security(const std::string& text) {
 const Option kOptions[] = {
     {"--all", nullptr, kForRun, kSelection, [](CliOptions& o, const std::string&) { o.allSites = true; },
      "every saved site, in place of SITE"},
-    {"--sites", "A,B,...", kForRun, kSelection,
-     [](CliOptions& o, const std::string& v) { o.sites = siteList(v); },
-     "these saved sites, in place of SITE"},
+    {"--sites", "A,B,...", kForList | kForRun, kSelection,
+     [](CliOptions& o, const std::string& v) { o.sites = siteList("--sites", v); },
+     "these saved sites, in place of SITE: names or patterns such as 'eu-*', any case"},
+    {"--exclude", "A,B,...", kForList | kForRun, kExclude,
+     [](CliOptions& o, const std::string& v) { o.exclude = siteList("--exclude", v); },
+     "less the sites these names or patterns match"},
     {"--jobs", "N", kForRun, kJobs,
      [](CliOptions& o, const std::string& v) {
          o.jobs = wholeNumber(v, 1, kMaxJobs, "--jobs needs a number");
@@ -258,6 +262,7 @@ void parseRun(CliOptions& options, const std::vector<GivenOption>& given,
     options.action = CliOptions::Action::Run;
     applyAll(options, given, kForRun, "run");
     size_t first = 1;
+    if (!options.exclude.empty() && !options.ManySites()) usageError("--exclude goes with --all or --sites");
     if (!options.ManySites()) {
         if (positional.size() < 3)
             usageError(
@@ -373,9 +378,9 @@ CliOptions ParseCliArguments(const std::vector<std::string>& args) {
 std::string CliUsage() {
     std::string usage =
         "usage:\n"
-        "  zefrun-cli list [--json]\n"
+        "  zefrun-cli list [--sites A,B,...] [--exclude A,B,...] [--json]\n"
         "  zefrun-cli run SITE COMMAND... [options]\n"
-        "  zefrun-cli run --all | --sites A,B,... [--jobs N] COMMAND... [options]\n"
+        "  zefrun-cli run --all | --sites A,B,... [--exclude A,B,...] [--jobs N] COMMAND... [options]\n"
         "  zefrun-cli site add NAME --host HOST [--port PORT] --user LOGIN [--security S] "
         "[--password-stdin]\n"
         "  zefrun-cli site set NAME [--host HOST] [--port PORT] [--user LOGIN] [--security S] "

@@ -34,7 +34,8 @@ struct CliOptions {
     // run: one site, or with allSites every saved one, or the sites of --sites.
     std::string site;
     bool allSites = false;
-    std::vector<std::string> sites;
+    std::vector<std::string> sites; // patterns (SitePattern.h), as stored bytes
+    std::vector<std::string> exclude;
     int jobs = 8;
     bool ManySites() const { return allSites || !sites.empty(); }
     // In order; "-" stands for the commands read from standard input at that place.

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // list: the saved sites, one a line (name, host, port, login name, security, separated
-// by tabs), or a JSON array of them. Never a password.
+// by tabs), or a JSON array of them (with each pinned fingerprint). Never a password.
 #include "CliCommands.h"
 #include "CliError.h"
 #include "CliOutput.h"
 #include "CliText.h"
+#include "SitePattern.h"
 #include "SiteStore.h"
 #include "core/sites/SiteValues.h"
 #include "platform/registry/RegIniFile.h"
@@ -12,33 +13,45 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <cstdio>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 
+// The sites listed, and whether one of them could not be read.
+struct Listed {
+    std::vector<SiteSummary> sites;
+    bool someUnread = false;
+};
+
 // One pass over the sites in one read of the store, so a window saving meanwhile is
-// seen wholly or not at all.
-std::vector<SiteSummary> savedSites() {
-    std::vector<SiteSummary> summaries;
+// seen wholly or not at all. A site whose values cannot be read is named on standard
+// error, with the store's words for the value, and left out.
+Listed savedSites(const CliOptions& options) {
     const auto sites = OpenSites();
-    if (!sites) return summaries;
     std::vector<TRegIniFile::SectionValues> sections;
     try {
-        sections = sites->ReadSectionsWithValues();
+        if (sites) sections = sites->ReadSectionsWithValues();
     } catch (const Exception& error) {
         StoreUnreadable(ShownText(error.Message()));
     }
-    summaries.reserve(sections.size());
-    for (auto& section : sections) {
-        const std::string name = section.name;
+    std::vector<std::string> stored;
+    std::unordered_map<std::string, std::size_t> index;
+    for (const auto& section : sections) {
+        index.emplace(section.name, stored.size());
+        stored.push_back(section.name);
+    }
+    Listed listed;
+    for (const std::string& name : SelectSites(stored, options.sites, options.exclude)) {
+        auto& section = sections[index.at(name)];
         try {
-            summaries.push_back(
-                ReadSiteSummary(std::move(section.name), SiteSnapshot(std::move(section.values))));
+            listed.sites.push_back(ReadSiteSummary(name, SiteSnapshot(std::move(section.values))));
         } catch (const Exception& error) {
-            throw CliError(kExitUsage, "site '" + ShownText(name) + "': " + ShownText(error.Message()));
+            PrintErrorLine("site '" + ShownText(name) + "': " + ShownText(error.Message()));
+            listed.someUnread = true;
         }
     }
-    return summaries;
+    return listed;
 }
 
 QByteArray asText(const std::vector<SiteSummary>& sites) {
@@ -62,8 +75,8 @@ QByteArray asJson(const std::vector<SiteSummary>& sites) {
 } // namespace
 
 int RunList(const CliOptions& options) {
-    const std::vector<SiteSummary> sites = savedSites();
-    WriteOutput(stdout, options.json ? asJson(sites) : asText(sites));
+    const Listed listed = savedSites(options);
+    WriteOutput(stdout, options.json ? asJson(listed.sites) : asText(listed.sites));
     FlushOutput(stdout);
-    return kExitOk;
+    return listed.someUnread ? kExitCommandFailed : kExitOk;
 }

@@ -7,6 +7,7 @@
 #include "CliOutput.h"
 #include "CliText.h"
 #include "CommandInput.h"
+#include "SitePattern.h"
 #include "SiteRun.h"
 #include "SiteStore.h"
 #include "StopSignals.h"
@@ -57,23 +58,22 @@ int worst(const std::vector<int>& codes) {
     });
 }
 
-// The names as stored of the sites the options select; raises for a name not saved.
+// The names as stored of the sites the options select; raises for a name not saved, a
+// pattern that matches none, or a selection that leaves none.
 std::vector<std::string> selectedSites(const CliOptions& options, TRegIniFile* sites) {
-    std::vector<std::string> names;
-    if (options.allSites) {
-        if (sites) sites->ReadSections(names);
-        if (names.empty())
-            throw CliError(kExitUsage, "--all: no site is saved (zefrun-cli site add saves one)");
-        return names;
-    }
-    const std::vector<std::string> wanted = options.sites.empty() ? std::vector{options.site} : options.sites;
-    for (const std::string& name : wanted) {
-        const std::optional<std::string> stored = sites ? StoredSiteName(*sites, name) : std::nullopt;
+    if (!options.ManySites()) {
+        const std::optional<std::string> stored = sites ? StoredSiteName(*sites, options.site) : std::nullopt;
         if (!stored)
-            throw CliError(kExitUsage, "site '" + ShownText(name) +
+            throw CliError(kExitUsage, "site '" + ShownText(options.site) +
                                            "': no such site is saved (zefrun-cli list shows them)");
-        if (std::find(names.begin(), names.end(), *stored) == names.end()) names.push_back(*stored);
+        return {*stored};
     }
+    std::vector<std::string> stored;
+    if (sites) sites->ReadSections(stored);
+    if (options.allSites && stored.empty())
+        throw CliError(kExitUsage, "--all: no site is saved (zefrun-cli site add saves one)");
+    std::vector<std::string> names = SelectSites(stored, options.sites, options.exclude);
+    if (names.empty()) throw CliError(kExitUsage, "--exclude leaves no site to run on");
     return names;
 }
 

@@ -143,21 +143,16 @@ int siteShow(const CliOptions& options) {
     const std::string name = savedName(*sites, options);
     const SiteKey site(*sites, name);
     const SiteSummary summary = ReadSiteSummary(name, site);
-    const std::string pin = site.ReadText(kCertSHA256, "");
-    const std::string certificate =
-        pin.empty() ? std::string() : ShownFingerprint(TypedFingerprint(pin)).toStdString();
     QByteArray out;
     if (options.json) {
-        QJsonObject object = SummaryJson(summary);
-        object["certificate"] = fromBytes(certificate);
-        out = QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+        out = QJsonDocument(SummaryJson(summary)).toJson(QJsonDocument::Compact) + '\n';
     } else {
         const struct {
             const char* label;
             std::string value;
         } fields[] = {
             {"name", summary.name},   {"host", summary.host},         {"port", std::to_string(summary.port)},
-            {"login", summary.login}, {"security", summary.security}, {"certificate", certificate},
+            {"login", summary.login}, {"security", summary.security}, {"certificate", summary.certificate},
         };
         for (const auto& f : fields)
             out += QByteArray(f.label) + ": " + QByteArray::fromStdString(ShownText(f.value)) + '\n';

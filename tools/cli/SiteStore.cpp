@@ -4,7 +4,9 @@
 #include "CliError.h"
 #include "CliText.h"
 #include "cipher/Diamond.h"
+#include "core/StoreLayout.h"
 #include "core/key/ConsoleMasterPassword.h"
+#include "core/sites/CertificatePin.h"
 #include "core/sites/SavedSite.h"
 #include "core/sites/SiteSecurity.h"
 #include "core/sites/SiteValues.h"
@@ -40,7 +42,13 @@ std::optional<std::string> StoredSiteName(TRegIniFile& sites, const std::string&
 SiteSummary ReadSiteSummary(std::string name, const SiteValues& values) {
     SavedSite site;
     ReadSavedSite(values, {SiteReading::PortNumber, nullptr}, site);
-    return {std::move(name), *site.host, *site.port, *site.login, SecurityName(ReadSecurity(values))};
+    const std::string pin = values.ReadText(StoreLayout::kCertSHA256, "");
+    return {std::move(name),
+            *site.host,
+            *site.port,
+            *site.login,
+            SecurityName(ReadSecurity(values)),
+            pin.empty() ? std::string() : ShownFingerprint(TypedFingerprint(pin)).toStdString()};
 }
 
 QJsonObject SummaryJson(const SiteSummary& site) {
@@ -48,7 +56,8 @@ QJsonObject SummaryJson(const SiteSummary& site) {
             {"host", fromBytes(site.host)},
             {"port", site.port},
             {"login", fromBytes(site.login)},
-            {"security", fromBytes(site.security)}};
+            {"security", fromBytes(site.security)},
+            {"certificate", fromBytes(site.certificate)}};
 }
 
 TDiamond ProfileCipher(const CliOptions& options, const std::string& nothingDone) {

@@ -13,11 +13,12 @@ class SiteValues;
 class TDiamond;
 class TRegIniFile;
 
-// What list and site show tell of a saved site: Windows-1252 bytes as stored.
+// What list and site show tell of a saved site: Windows-1252 bytes as stored; the
+// pinned certificate's fingerprint as the window shows it, or empty.
 struct SiteSummary {
     std::string name, host;
     int port;
-    std::string login, security;
+    std::string login, security, certificate;
 };
 
 // The accessor on the sites key; nothing when no site was ever saved. Raises CliError
@@ -34,7 +35,8 @@ std::optional<std::string> StoredSiteName(TRegIniFile& sites, const std::string&
 // says why the key cannot be had, the way out, and what was therefore not done.
 TDiamond ProfileCipher(const CliOptions& options, const std::string& nothingDone = "nothing was sent");
 // Read as the window reads a site it loads, the port the connection would use: "HostName",
-// "Port", "LogIn", then "Security". A value that cannot be read raises the store's error.
+// "Port", "LogIn", then "Security", and the pin. A value that cannot be read raises the
+// store's error.
 SiteSummary ReadSiteSummary(std::string name, const SiteValues& values);
 // Its parts under their names, the port a number and the texts converted from Windows-1252.
 QJsonObject SummaryJson(const SiteSummary& site);
