@@ -187,3 +187,30 @@ TEST_F(CliFleet, RetriesLogInAgainButNeverSendACommandTwice) {
     EXPECT_EQ(wrong.exitCode, 3);
     EXPECT_EQ(server.connections(), 1);
 }
+
+TEST_F(CliFleet, JobsAboveTheOpenFilesLimitRunWithinItAndSaySoOnce) {
+    constexpr int kSites = 60;
+    for (int i = 0; i < kSites; ++i)
+        save("site" + std::to_string(i));
+    server.on("SITE WHO", {"200 Command Successful.\r\n", 100});
+    int most = 0;
+    int active = 0;
+    server.onLine = [&](const std::string& line) {
+        if (line.rfind("USER ", 0) == 0) most = std::max(most, ++active);
+        if (line == "QUIT") --active;
+    };
+    // The soft limit alone, then a soft one below a hard one, which the run raises.
+    for (const char* limit : {"--nofile=64:64", "--nofile=24:96"}) {
+        SCOPED_TRACE(limit);
+        most = 0;
+        const ProgramResult result =
+            runProgram("prlimit", {limit, ZEFRUN_CLI_BINARY, "run", "--all", "--jobs", "200", "SITE WHO"});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(linesOf(result.out).size(), size_t(kSites)) << result.err;
+        const Lines err = linesOf(result.err);
+        ASSERT_EQ(err.size(), 1u) << result.err;
+        EXPECT_NE(err[0].find("--jobs 60 is more than the open-files limit of"), std::string::npos) << err[0];
+        EXPECT_GT(most, 1);
+        EXPECT_LT(most, kSites);
+    }
+}

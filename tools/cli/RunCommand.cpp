@@ -7,6 +7,7 @@
 #include "CliOutput.h"
 #include "CliText.h"
 #include "CommandInput.h"
+#include "OpenFileLimit.h"
 #include "SitePattern.h"
 #include "SiteRun.h"
 #include "SiteStore.h"
@@ -176,7 +177,9 @@ int RunSite(const CliOptions& options) {
         if (!KeepInThreadsRun(error)) previous(error);
     });
     SiteCodes siteCodes(names.size());
-    const bool ended = runAll(shared, names, options.ManySites() ? options.jobs : 1, siteCodes);
+    const int jobs =
+        options.ManySites() ? JobsWithinOpenFileLimit(int(std::min<size_t>(options.jobs, names.size()))) : 1;
+    const bool ended = runAll(shared, names, jobs, siteCodes);
     const std::vector<int> codes = siteCodes.Read(shared.stop.Code());
     if (options.ManySites()) printSummary(shared, names, codes);
     const bool signalled = shared.stop.Stopped() && shared.stop.Why() != RunStop::Reason::Deadline;
