@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Output pane: a SITE reply streamed by a local server through the shown window's own chain
-// (socket, TNMFTP framing, FTPStatus, the pane), against two floors measured in the same
-// run: a raw socket reader of the same bytes, and a reader that also keeps them and notes
-// where each line starts, which is what any pane must do.
+// (socket, TNMFTP framing, FTPStatus, the pane), against its floor measured in the same
+// run: a reader of the same bytes from the same server that keeps them and notes where each
+// line starts, which is what any pane must do. Each phase follows 4 s of idle, as a reply
+// does that an operator waits for; the two take turns, and each repetition is reported.
 #include "SiteReply.h"
 #include "WindowBenchMain.h"
 #include "app/MainForm.h"
 #include "platform/ftp/NMFTP.h"
+#include "platform/widgets/LineStore.h"
 #include "platform/widgets/Memo.h"
+#include "platform/widgets/TextMemory.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,6 +28,7 @@
 #include <deque>
 #include <fstream>
 #include <malloc.h>
+#include <map>
 #include <memory>
 #include <netinet/in.h>
 #include <string>
@@ -125,54 +130,52 @@ int connectTo(const ReplyServer& server) {
     return fd;
 }
 
-// The raw floor: the same bytes read off a loopback socket and thrown away.
-double rawReadSeconds(const std::string& reply) {
-    ReplyServer server(reply, false);
-    QElapsedTimer clock;
-    clock.start();
-    const int fd = connectTo(server);
-    std::vector<char> buffer(64 * 1024);
-    size_t got = 0;
-    for (ssize_t n; got < reply.size() && (n = ::recv(fd, buffer.data(), buffer.size(), 0)) > 0;)
-        got += size_t(n);
-    const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    ::close(fd);
-    return seconds;
-}
-
 // The storing floor: what any pane must do with the same bytes. Each read is kept in
-// blocks of 1 MiB, allocated as they fill, and the start of every line is noted.
+// blocks of the pane's size, taken from the system as the pane takes its own, and the
+// start of every line is noted in chunks that grow as the pane's records do.
 double storingReadSeconds(const std::string& reply, size_t expectedLines) {
-    constexpr size_t kBlock = size_t(1) << 20;
+    constexpr size_t kBlock = LineStore::kBlockSize;
+    constexpr size_t kStarts = 64 * 1024;
+    struct Blocks : std::deque<char*> {
+        ~Blocks() {
+            for (char* block : *this)
+                text_memory::release(block, kBlock);
+        }
+    };
     ReplyServer server(reply, false);
-    std::vector<std::unique_ptr<char[]>> blocks;
-    std::vector<std::uint64_t> starts;
+    Blocks blocks;
+    std::deque<std::unique_ptr<std::uint64_t[]>> starts;
+    size_t lineCount = 0;
+    const auto noteStart = [&](std::uint64_t at) {
+        if (lineCount % kStarts == 0) starts.emplace_back(new std::uint64_t[kStarts]);
+        starts.back()[lineCount++ % kStarts] = at;
+    };
     QElapsedTimer clock;
     clock.start();
     const int fd = connectTo(server);
     std::vector<char> buffer(64 * 1024);
     size_t got = 0, used = kBlock;
-    starts.push_back(0);
+    noteStart(0);
     for (ssize_t n; got < reply.size() && (n = ::recv(fd, buffer.data(), buffer.size(), 0)) > 0;) {
         for (size_t copied = 0; copied < size_t(n);) {
             if (used == kBlock) {
-                blocks.emplace_back(new char[kBlock]);
+                blocks.push_back(text_memory::allocate(kBlock));
                 used = 0;
             }
             const size_t piece = std::min(size_t(n) - copied, kBlock - used);
-            std::memcpy(blocks.back().get() + used, buffer.data() + copied, piece);
+            std::memcpy(blocks.back() + used, buffer.data() + copied, piece);
             used += piece;
             copied += piece;
         }
         for (const char* at = buffer.data();
              (at = static_cast<const char*>(std::memchr(at, '\n', size_t(buffer.data() + n - at))));)
-            starts.push_back(got + size_t(++at - buffer.data()));
+            noteStart(got + size_t(++at - buffer.data()));
         got += size_t(n);
     }
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     ::close(fd);
     // The last start is the end of the bytes.
-    return starts.size() == expectedLines + 1 ? seconds : -1;
+    return lineCount == expectedLines + 1 ? seconds : -1;
 }
 
 // Times the paints of the pane and the largest gap between them.
@@ -249,10 +252,33 @@ void resetPeakMemory() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-void BM_SiteReplyThroughTheWindow(benchmark::State& state) {
-    const int lines = int(state.range(0));
-    const std::string reply = siteReply(lines);
-    ReplyServer server(reply, true);
+// The event loop left to wait, as a window does between an operator's commands; freed
+// memory is given back first, so what the next phase is handed is the system's.
+void idle() {
+    constexpr int kIdleMs = 4000;
+    malloc_trim(0);
+    QEventLoop loop;
+    QTimer::singleShot(kIdleMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+const std::string& replyOf(int lines) {
+    static std::map<int, std::string> replies;
+    auto it = replies.find(lines);
+    if (it == replies.end()) it = replies.emplace(lines, siteReply(lines)).first;
+    return it->second;
+}
+
+struct WindowRun {
+    double chainSeconds = 0, endSeconds = 0;
+    double paintGapMs = 0, keyWaitMs = 0;
+    double paneMb = 0, peakMb = 0, keptMb = 0;
+};
+
+// The reply typed for in a window that sat idle, until a paint shows its last line.
+WindowRun throughTheWindow(benchmark::State& state, int lines) {
+    WindowRun run;
+    ReplyServer server(replyOf(lines), true);
     TfrmMain form;
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) state.SkipWithError("window not shown");
@@ -264,73 +290,81 @@ void BM_SiteReplyThroughTheWindow(benchmark::State& state) {
     form.bbLogin->click();
     if (!form.FTP->Connected()) state.SkipWithError("login failed");
     QLineEdit* line = form.CommandText->lineEdit();
+    form.CommandText->setFocus();
+    form.CommandText->setEditText("USERS");
+    idle();
+    const long idleKb = statusKb("VmRSS:");
+    resetPeakMemory();
 
-    double chainSeconds = 0, endSeconds = 0, rawSeconds = 0, storingSeconds = 0;
-    double largestPaintGapMs = 0, largestKeyWaitMs = 0, largestRepaintWaitMs = 0;
-    double paneMb = 0, peakMb = 0;
-    for (auto _ : state) {
-        form.Memo->clear();
-        QCoreApplication::processEvents();
-        rawSeconds += rawReadSeconds(reply);
-        const double storing = storingReadSeconds(reply, size_t(lines));
-        if (storing < 0) state.SkipWithError("the storing floor lost lines");
-        storingSeconds += storing;
-        // What the last run freed goes back to the system, so the idle figure is the window's.
-        malloc_trim(0);
-        const long idleKb = statusKb("VmRSS:");
-        resetPeakMemory();
-        form.CommandText->setFocus();
-        form.CommandText->setEditText("USERS");
-
-        QElapsedTimer clock;
-        clock.start();
-        PaintClock paints(form.Memo->viewport(), clock);
-        KeyProbe keys(line);
-        const int expected = form.Memo->lineCount() + 1 + lines; // the echo, then the reply
-        QTest::keyClick(form.CommandText, Qt::Key_Return);       // returns once the reply is in
-        const double chain = double(clock.nsecsElapsed()) / 1e9;
-        if (form.Memo->lineCount() != expected) state.SkipWithError("lines lost");
-        // Done once a paint has shown the last line.
-        const int paintsAtLastLine = paints.paints;
-        while (paints.paints == paintsAtLastLine)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        const double seconds = double(clock.nsecsElapsed()) / 1e9;
-        keys.stop();
-        state.SetIterationTime(seconds);
-        chainSeconds += chain;
-        endSeconds += seconds;
-        largestRepaintWaitMs = std::max(largestRepaintWaitMs, (seconds - chain) * 1e3);
-        largestPaintGapMs = std::max(largestPaintGapMs, double(paints.largestGapNs) / 1e6);
-        largestKeyWaitMs = std::max(largestKeyWaitMs, double(keys.largestWaitNs) / 1e6);
-        paneMb = std::max(paneMb, double(statusKb("VmRSS:") - idleKb) / 1024);
-        peakMb = std::max(peakMb, double(statusKb("VmHWM:") - idleKb) / 1024);
-    }
-    const double runs = double(state.iterations());
-    state.SetItemsProcessed(state.iterations() * lines);
-    state.counters["lines_per_s"] = lines * runs / endSeconds;
-    state.counters["storing_floor_lines_per_s"] = lines * runs / storingSeconds;
-    state.counters["raw_floor_lines_per_s"] = lines * runs / rawSeconds;
-    // End to end (the last line painted) against the storing floor: the target's figure.
-    state.counters["ratio_to_storing_floor"] = endSeconds / storingSeconds;
-    // Up to the last line in the pane, without the wait for the paint that shows it.
-    state.counters["chain_ratio_to_storing_floor"] = chainSeconds / storingSeconds;
-    state.counters["ratio_to_raw_floor"] = endSeconds / rawSeconds;
-    state.counters["chain_ms"] = chainSeconds / runs * 1e3;
-    state.counters["storing_floor_ms"] = storingSeconds / runs * 1e3;
-    state.counters["largest_repaint_wait_ms"] = largestRepaintWaitMs;
-    state.counters["largest_paint_gap_ms"] = largestPaintGapMs;
-    state.counters["largest_key_wait_ms"] = largestKeyWaitMs;
-    state.counters["pane_MB"] = paneMb;
-    state.counters["peak_MB"] = peakMb;
-    form.Memo->clear();
+    QElapsedTimer clock;
+    clock.start();
+    PaintClock paints(form.Memo->viewport(), clock);
+    KeyProbe keys(line);
+    const int expected = form.Memo->lineCount() + 1 + lines; // the echo, then the reply
+    QTest::keyClick(form.CommandText, Qt::Key_Return);       // returns once the reply is in
+    run.chainSeconds = double(clock.nsecsElapsed()) / 1e9;
+    if (form.Memo->lineCount() != expected) state.SkipWithError("lines lost");
+    // Done once a paint has shown the last line.
+    const int paintsAtLastLine = paints.paints;
+    while (paints.paints == paintsAtLastLine)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    run.endSeconds = double(clock.nsecsElapsed()) / 1e9;
+    keys.stop();
+    run.paintGapMs = double(paints.largestGapNs) / 1e6;
+    run.keyWaitMs = double(keys.largestWaitNs) / 1e6;
+    run.paneMb = double(statusKb("VmRSS:") - idleKb) / 1024;
+    run.peakMb = double(statusKb("VmHWM:") - idleKb) / 1024;
+    double kept = 0;
+    for (int i = expected - lines; i < expected; ++i)
+        kept += double(form.Memo->line(i).size());
+    run.keptMb = kept / (1 << 20);
     form.FTP->Disconnect();
+    return run;
+}
+
+// One repetition: the window and the floor, each after its idle, in turns that swap
+// from one repetition to the next.
+void BM_SiteReplyThroughTheWindow(benchmark::State& state) {
+    static int repetition = 0;
+    const int lines = int(state.range(0));
+    const std::string& reply = replyOf(lines);
+    WindowRun run;
+    double storing = 0;
+    for (auto _ : state) {
+        const bool floorFirst = repetition++ % 2 == 1;
+        const auto floorPhase = [&] {
+            idle();
+            storing = storingReadSeconds(reply, size_t(lines));
+            if (storing < 0) state.SkipWithError("the storing floor lost lines");
+        };
+        if (floorFirst) floorPhase();
+        run = throughTheWindow(state, lines);
+        if (!floorFirst) floorPhase();
+        state.SetIterationTime(run.endSeconds);
+    }
+    state.SetItemsProcessed(lines);
+    state.counters["lines_per_s"] = lines / run.endSeconds;
+    // End to end (the last line painted) against the storing floor: the target's figure.
+    state.counters["ratio_to_storing_floor"] = run.endSeconds / storing;
+    // Up to the last line in the pane, without the wait for the paint that shows it.
+    state.counters["chain_ratio_to_storing_floor"] = run.chainSeconds / storing;
+    state.counters["chain_ms"] = run.chainSeconds * 1e3;
+    state.counters["storing_floor_ms"] = storing * 1e3;
+    state.counters["repaint_wait_ms"] = (run.endSeconds - run.chainSeconds) * 1e3;
+    state.counters["largest_paint_gap_ms"] = run.paintGapMs;
+    state.counters["largest_key_wait_ms"] = run.keyWaitMs;
+    state.counters["pane_MB"] = run.paneMb;
+    state.counters["peak_MB"] = run.peakMb;
+    // The pane's memory against the bytes of the lines it keeps.
+    state.counters["pane_to_kept_bytes"] = run.paneMb / run.keptMb;
 }
 BENCHMARK(BM_SiteReplyThroughTheWindow)
-    ->Arg(200000)
     ->Arg(1000000)
+    ->Arg(4000000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(1)
+    ->Repetitions(8);
 
 } // namespace
 

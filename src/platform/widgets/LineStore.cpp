@@ -2,12 +2,10 @@
 #include "platform/widgets/LineStore.h"
 
 #include "platform/text/AnsiText.h"
+#include "platform/widgets/TextMemory.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <new>
-#include <sys/mman.h>
 
 namespace {
 
@@ -19,22 +17,20 @@ constexpr std::size_t kMaxColumns = (std::size_t(1) << 30) - 1;
 // pieces can put out by a little.
 constexpr std::size_t kRecountUpTo = std::size_t(1) << 20;
 
-// A block in whole huge pages where the system has them, and its pages taken in one call
-// where it has not: either way the kernel hands the pane its memory a block at a time
-// instead of a fault every 4 KiB, which costs a fast reply as much as reading it. A
-// kernel without either leaves the pages to be faulted in as lines fill them.
-char* allocate(std::size_t size) {
-    constexpr std::size_t kHugePage = std::size_t(2) << 20;
-    size = (size + kHugePage - 1) / kHugePage * kHugePage;
-    char* bytes = static_cast<char*>(std::aligned_alloc(kHugePage, size));
-    if (!bytes) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-    ::madvise(bytes, size, MADV_HUGEPAGE);
-#endif
-#ifdef MADV_POPULATE_WRITE
-    ::madvise(bytes, size, MADV_POPULATE_WRITE);
-#endif
-    return bytes;
+std::uint32_t shapeOf(std::size_t length, bool controls, bool utf8) {
+    return std::uint32_t(length << 2) | (controls ? kControls : 0) | (utf8 ? kUtf8 : 0);
+}
+std::size_t lengthOf(std::uint32_t shape) {
+    return shape >> 2;
+}
+bool isPlain(std::uint32_t shape) {
+    return !(shape & (kUtf8 | kControls));
+}
+
+bool hasControls(std::string_view bytes, bool utf8) {
+    const AnsiBytes kind = utf8 ? AnsiBytes::Utf8 : AnsiBytes::SingleByte;
+    // The quick test inline, so a line without controls, the usual case, costs no call.
+    return MayHoldAnsiControls(bytes, kind) && HasAnsiControls(bytes, kind);
 }
 
 std::size_t columnsOf(std::string_view shown, bool utf8) {
@@ -49,153 +45,181 @@ std::size_t columnsOf(std::string_view shown, bool utf8) {
     return units;
 }
 
+std::size_t columnsOf(std::string_view bytes, bool utf8, bool controls) {
+    const AnsiBytes kind = utf8 ? AnsiBytes::Utf8 : AnsiBytes::SingleByte;
+    return std::min(kMaxColumns,
+                    controls ? columnsOf(AnsiShownText(bytes, nullptr, kind), utf8) : columnsOf(bytes, utf8));
+}
+
 } // namespace
 
-void LineStore::Free::operator()(char* p) const {
-    std::free(p);
+LineStore::Block::Block(std::size_t size_)
+    : bytes(text_memory::allocate(size_)), size(text_memory::roundUp(size_)) {}
+
+LineStore::Block::Block(Block&& other) noexcept : bytes(other.bytes), size(other.size), used(other.used) {
+    other.bytes = nullptr;
 }
 
-void* LineStore::allocateLarge(std::size_t bytes) {
-    return bytes < kBlockSize ? ::operator new(bytes) : allocate(bytes);
-}
-
-void LineStore::freeLarge(void* p, std::size_t bytes) {
-    if (bytes < kBlockSize)
-        ::operator delete(p);
-    else
-        std::free(p);
+LineStore::Block::~Block() {
+    text_memory::release(bytes, size);
 }
 
 void LineStore::clear() {
     records_.clear();
     blocks_.clear();
+    longColumns_.clear();
     firstBlock_ = 0;
     firstId_ = 0;
     bytes_ = 0;
 }
 
+// A block larger than kBlockSize holds one long line and takes no other: the offsets of
+// lines placed after others stay below kBlockSize.
 char* LineStore::room(std::size_t length) {
-    if (blocks_.empty() || blocks_.back().size - blocks_.back().used < length) {
-        const std::size_t size = std::max(length, kBlockSize);
-        char* bytes = allocate(size);
-        blocks_.push_back(Block{std::unique_ptr<char, Free>(bytes), size, 0});
-    }
+    const bool fits = !blocks_.empty() && blocks_.back().size == kBlockSize &&
+                      blocks_.back().used < kBlockSize && kBlockSize - blocks_.back().used >= length;
+    if (!fits) blocks_.emplace_back(std::max(length, kBlockSize));
     Block& block = blocks_.back();
-    char* at = block.bytes.get() + block.used;
+    char* at = block.bytes + block.used;
     block.used += length;
     return at;
 }
 
-std::uint32_t LineStore::shapeOf(std::string_view bytes, bool utf8, std::size_t* columns) {
-    const AnsiBytes kind = utf8 ? AnsiBytes::Utf8 : AnsiBytes::SingleByte;
-    // The quick test inline, so a line without controls, the usual case, costs no call.
-    const bool controls = MayHoldAnsiControls(bytes, kind) && HasAnsiControls(bytes, kind);
-    *columns = std::min(kMaxColumns, controls ? columnsOf(AnsiShownText(bytes, nullptr, kind), utf8)
-                                              : columnsOf(bytes, utf8));
-    return std::uint32_t(*columns << 2) | (controls ? kControls : 0) | (utf8 ? kUtf8 : 0);
-}
-
 std::size_t LineStore::append(std::string_view bytes, bool utf8) {
-    std::size_t columns = 0;
-    const std::uint32_t shape = shapeOf(bytes, utf8, &columns);
+    const bool controls = hasControls(bytes, utf8);
     char* at = room(bytes.size());
     if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
-    const Block& block = blocks_.back();
-    records_.push_back(Record{std::uint32_t(firstBlock_ + blocks_.size() - 1),
-                              std::uint32_t(at - block.bytes.get()), std::uint32_t(bytes.size()), shape});
+    records_.push(
+        Record{lastBlock(), std::uint32_t(at - blocks_.back().bytes), shapeOf(bytes.size(), controls, utf8)});
     bytes_ += bytes.size();
+    if (!controls && !utf8) return bytes.size();
+    const std::size_t columns = columnsOf(bytes, utf8, controls);
+    if (bytes.size() > kRecountUpTo) longColumns_[firstId_ + size() - 1] = columns;
     return columns;
 }
 
 std::pair<std::size_t, std::size_t> LineStore::appendRun(std::span<const std::string_view> lines) {
     std::pair<std::size_t, std::size_t> longest{0, 0};
-    if (lines.empty()) return longest;
-    const char* const from = lines.front().data();
-    const char* const to = lines.back().data() + lines.back().size();
-    bool inOrder = std::size_t(to - from) <= kBlockSize;
-    for (std::size_t i = 1; inOrder && i < lines.size(); ++i)
-        inOrder = lines[i].data() >= lines[i - 1].data() + lines[i - 1].size() && lines[i].data() <= to;
-    if (!inOrder) {
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            const std::size_t columns = append(lines[i]);
-            if (i == 0 || columns > longest.second) longest = {i, columns};
-        }
-        return longest;
-    }
-    // In one piece, with the bytes between the lines (their line ends), which costs a few
-    // bytes a line and saves a copy each.
-    char* at = room(std::size_t(to - from));
-    std::memcpy(at, from, std::size_t(to - from));
-    const std::uint32_t block = std::uint32_t(firstBlock_ + blocks_.size() - 1);
-    const std::uint32_t base = std::uint32_t(at - blocks_.back().bytes.get());
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::size_t columns = 0;
-        const std::uint32_t shape = shapeOf(lines[i], false, &columns);
-        records_.push_back(Record{block, base + std::uint32_t(lines[i].data() - from),
-                                  std::uint32_t(lines[i].size()), shape});
-        bytes_ += lines[i].size();
+        const std::size_t columns = append(lines[i]);
         if (i == 0 || columns > longest.second) longest = {i, columns};
     }
     return longest;
 }
 
-std::size_t LineStore::extendLast(std::string_view bytes) {
-    Record& r = records_.back();
-    Block* block = &blocks_[r.block - firstBlock_];
-    if (block->size - block->used < bytes.size()) {
-        const std::size_t length = std::size_t(r.length) + bytes.size();
-        const std::size_t size = std::max(kBlockSize, 2 * length);
-        if (r.offset == 0) {
-            // The line has the block to itself: it grows where it is.
-            char* grown = static_cast<char*>(std::realloc(block->bytes.get(), size));
-            if (!grown) throw std::bad_alloc();
-            (void)block->bytes.release();
-            block->bytes.reset(grown);
-            block->size = size;
-        } else {
-            // Moved to a block of its own; what it leaves behind is freed with the lines
-            // before it.
-            const std::string_view line = at(records_.size() - 1).bytes;
-            char* moved = allocate(size);
-            std::memcpy(moved, line.data(), line.size());
-            blocks_.push_back(Block{std::unique_ptr<char, Free>(moved), size, line.size()});
-            block = &blocks_.back();
-            r.block = std::uint32_t(firstBlock_ + blocks_.size() - 1);
-            r.offset = 0;
-        }
+LineStore::Block& LineStore::growLast(Record& r, std::size_t more) {
+    Block* block = &blockOf(r);
+    if (block->size - block->used >= more) return *block;
+    const std::size_t length = lengthOf(r.shape);
+    const std::size_t needed = length + more;
+    // Grown in steps of an eighth: remapping moves no bytes, and what is taken beyond the
+    // line stays small beside it.
+    const std::size_t size = std::max(kBlockSize + 1, needed + needed / 8);
+    if (r.offset == 0) {
+        // The line has the block to itself: it grows where it is.
+        block->bytes = text_memory::grow(block->bytes, block->size, size);
+        block->size = text_memory::roundUp(size);
+        return *block;
     }
-    std::memcpy(block->bytes.get() + block->used, bytes.data(), bytes.size());
-    block->used += bytes.size();
-    r.length += std::uint32_t(bytes.size());
-    bytes_ += bytes.size();
+    // Moved to a block of its own; what it leaves behind is freed with the lines before it.
+    Block& moved = blocks_.emplace_back(size);
+    std::memcpy(moved.bytes, block->bytes + r.offset, length);
+    moved.used = length;
+    r.block = lastBlock();
+    r.offset = 0;
+    return moved;
+}
+
+std::size_t LineStore::recount(Record& r, std::size_t oldLength, std::string_view added) {
     const bool utf8 = r.shape & kUtf8;
+    const std::size_t length = oldLength + added.size();
+    const std::uint64_t id = firstId_ + size() - 1;
     std::size_t columns = 0;
-    if (r.length <= kRecountUpTo) {
-        r.shape = shapeOf(at(records_.size() - 1).bytes, utf8, &columns);
+    bool controls = false;
+    if (length <= kRecountUpTo) {
+        const std::string_view whole(blockOf(r).bytes + r.offset, length);
+        controls = hasControls(whole, utf8);
+        columns = controls || utf8 ? columnsOf(whole, utf8, controls) : length;
+    } else {
+        const bool addedControls = hasControls(added, utf8);
+        controls = (r.shape & kControls) || addedControls;
+        columns = std::min(kMaxColumns, this->columns(size() - 1) + columnsOf(added, utf8, addedControls));
+    }
+    r.shape = shapeOf(length, controls, utf8);
+    if (!isPlain(r.shape) && length > kRecountUpTo)
+        longColumns_[id] = columns;
+    else
+        longColumns_.erase(id);
+    return isPlain(r.shape) ? length : columns;
+}
+
+std::size_t LineStore::extendLast(std::string_view bytes) {
+    Record r = records_.back();
+    const std::size_t length = lengthOf(r.shape);
+    Block& block = growLast(r, bytes.size());
+    if (!bytes.empty()) std::memcpy(block.bytes + r.offset + length, bytes.data(), bytes.size());
+    block.used = r.offset + length + bytes.size();
+    bytes_ += bytes.size();
+    const std::size_t columns = recount(r, length, bytes);
+    records_.setBack(r);
+    return columns;
+}
+
+std::size_t LineStore::cutLast(std::size_t maxBytes) {
+    maxBytes = std::max(maxBytes, kCutMark.size());
+    Record r = records_.back();
+    std::size_t length = lengthOf(r.shape);
+    if (length <= maxBytes) return columns(size() - 1);
+    const bool utf8 = r.shape & kUtf8, controls = r.shape & kControls;
+    std::size_t columns = this->columns(size() - 1);
+    Block& block = blockOf(r);
+    std::size_t cut = length - maxBytes;
+    const std::size_t pages = text_memory::roundUp(cut);
+    if (r.offset == 0 && pages + kCutMark.size() <= length) {
+        // A line alone in its block gives back the pages before what it keeps.
+        cut = pages;
+        columns -= std::min(columns, columnsOf(std::string_view(block.bytes, cut), utf8, controls));
+        text_memory::releaseFront(block.bytes, cut);
+        block.bytes += cut;
+        block.size -= cut;
+    } else {
+        columns -=
+            std::min(columns, columnsOf(std::string_view(block.bytes + r.offset, cut), utf8, controls));
+        std::memmove(block.bytes + r.offset, block.bytes + r.offset + cut, length - cut);
+    }
+    block.used -= cut;
+    length -= cut;
+    bytes_ -= cut;
+    std::memcpy(block.bytes + r.offset, kCutMark.data(), kCutMark.size());
+    r.shape = shapeOf(length, controls, utf8);
+    records_.setBack(r);
+    const std::uint64_t id = firstId_ + size() - 1;
+    if (!isPlain(r.shape) && length > kRecountUpTo) {
+        longColumns_[id] = columns;
         return columns;
     }
-    const std::uint32_t piece = shapeOf(bytes, utf8, &columns);
-    columns = std::min(kMaxColumns, std::size_t(r.shape >> 2) + columns);
-    r.shape = std::uint32_t(columns << 2) | ((r.shape | piece) & kControls) | (r.shape & kUtf8);
-    return columns;
+    longColumns_.erase(id);
+    return this->columns(size() - 1);
 }
 
 std::size_t LineStore::oldestHolding(std::size_t bytes) const {
     std::size_t count = 0;
     for (std::size_t held = 0; held < bytes && count < records_.size(); ++count)
-        held += records_[count].length;
+        held += lengthOf(records_[count].shape);
     return count;
 }
 
 void LineStore::dropOldest(std::size_t count) {
     count = std::min(count, records_.size());
-    for (std::size_t i = 0; i < count; ++i)
-        bytes_ -= records_[i].length;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t shape = records_[i].shape;
+        bytes_ -= lengthOf(shape);
+        if (!isPlain(shape) && lengthOf(shape) > kRecountUpTo) longColumns_.erase(firstId_ + i);
+    }
     records_.dropFront(count);
     firstId_ += count;
     // Blocks before the one that holds the oldest kept line are free.
-    const std::uint32_t keepFrom =
-        records_.empty() ? firstBlock_ + std::uint32_t(blocks_.size()) - 1 : records_.front().block;
+    const std::uint32_t keepFrom = records_.empty() ? lastBlock() : records_[0].block;
     while (firstBlock_ < keepFrom && !blocks_.empty()) {
         blocks_.pop_front();
         ++firstBlock_;
@@ -203,29 +227,36 @@ void LineStore::dropOldest(std::size_t count) {
 }
 
 LineStore::Line LineStore::at(std::size_t index) const {
-    const Record& r = records_[index];
-    const Block& block = blocks_[r.block - firstBlock_];
-    return Line{std::string_view(block.bytes.get() + r.offset, r.length), bool(r.shape & kUtf8),
-                bool(r.shape & kControls), r.shape >> 2};
+    const Record r = records_[index];
+    return Line{std::string_view(blockOf(r).bytes + r.offset, lengthOf(r.shape)), bool(r.shape & kUtf8),
+                bool(r.shape & kControls)};
+}
+
+std::size_t LineStore::columns(std::size_t index) const {
+    const Record r = records_[index];
+    if (isPlain(r.shape)) return lengthOf(r.shape);
+    if (lengthOf(r.shape) > kRecountUpTo) return longColumns_.at(firstId_ + index);
+    const Line line = at(index);
+    return columnsOf(line.bytes, line.utf8, line.controls);
 }
 
 std::size_t LineStore::plainRunFrom(std::size_t index, std::size_t last, std::size_t maxBytes) const {
-    const Record& first = records_[index];
-    if (first.shape & (kUtf8 | kControls)) return 0;
+    const Record first = records_[index];
+    if (!isPlain(first.shape)) return 0;
     std::size_t end = index + 1;
-    for (std::uint32_t reach = first.offset + first.length; end <= last; ++end) {
-        const Record& r = records_[end];
-        if (r.block != first.block || r.offset < reach || (r.shape & (kUtf8 | kControls)) ||
-            r.offset + r.length - first.offset > maxBytes)
+    for (std::size_t reach = first.offset + lengthOf(first.shape); end <= last; ++end) {
+        const Record r = records_[end];
+        if (r.block != first.block || r.offset < reach || !isPlain(r.shape) ||
+            r.offset + lengthOf(r.shape) - first.offset > maxBytes)
             break;
-        reach = r.offset + r.length;
+        reach = r.offset + lengthOf(r.shape);
     }
     return end - index;
 }
 
 bool LineStore::follows(std::size_t index) const {
     if (index == 0 || index >= records_.size()) return false;
-    const Record& before = records_[index - 1];
-    const Record& r = records_[index];
-    return r.block == before.block && r.offset >= before.offset + before.length;
+    const Record before = records_[index - 1];
+    const Record r = records_[index];
+    return r.block == before.block && r.offset >= before.offset + lengthOf(before.shape);
 }

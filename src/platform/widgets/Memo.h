@@ -24,7 +24,7 @@ public:
     // says how many were dropped.
     static constexpr int kMaxLines = 4'000'000;
     // Most bytes of text the pane keeps, dropped the same way; a single line longer than
-    // this keeps its first kMaxBytes.
+    // this keeps its last kMaxBytes at most, its first bytes then LineStore::kCutMark.
     static constexpr std::size_t kMaxBytes = std::size_t(512) << 20;
 
     explicit TMemo(QWidget* parent = nullptr);

@@ -203,18 +203,24 @@ struct TMemo::Impl {
     }
 
     int columns(int index) const {
-        return isNotice(index) ? int(noticeText().size()) : int(stored(index).columns);
+        return isNotice(index) ? int(noticeText().size()) : int(store.columns(size_t(index - notice())));
     }
 
+    // A line longer than the byte cap keeps its end, as one that grows past it does.
     void add(std::string_view bytes, bool utf8) {
-        noteColumns(store.append(bytes.substr(0, kMaxBytes), utf8));
+        if (bytes.size() > kMaxBytes) {
+            noteColumns(store.append({}, utf8));
+            return extend(bytes.substr(bytes.size() - kMaxBytes - 1));
+        }
+        noteColumns(store.append(bytes, utf8));
         keepWithinCaps();
     }
 
     void extend(std::string_view bytes) {
-        const std::size_t room = kMaxBytes - std::min(kMaxBytes, stored(count() - 1).bytes.size());
-        if (room == 0 || bytes.empty()) return;
-        noteColumns(store.extendLast(bytes.substr(0, room)));
+        if (bytes.empty()) return;
+        const bool cut = stored(count() - 1).bytes.size() + bytes.size() > kMaxBytes;
+        const std::size_t columns = store.extendLast(bytes);
+        noteColumns(cut ? store.cutLast(kMaxBytes) : columns);
         keepWithinCaps();
     }
 

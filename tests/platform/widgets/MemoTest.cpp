@@ -2,6 +2,7 @@
 #include "platform/widgets/Memo.h"
 
 #include "WaitUntil.h"
+#include "platform/widgets/LineStore.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -11,6 +12,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <cmath>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -481,4 +483,41 @@ TEST_F(MemoTest, AWideLineLooksTheSameWhereverItIsScrolledTo) {
     const QImage shown = wide.viewport()->grab().toImage();
     EXPECT_EQ(shown.copy(margin, 0, shown.width() - margin, shown.height()),
               expected.copy(margin, 0, expected.width() - margin, expected.height()));
+}
+
+long residentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string name;
+    long value = 0;
+    while (status >> name)
+        if (name == "VmRSS:" && status >> value) return value;
+    return 0;
+}
+
+TEST(MemoLongLineTest, ALineLongerThanTheCapKeepsItsEndAndGivesItsMemoryBack) {
+    TMemo memo;
+    memo.appendBytes("before");
+    const long before = residentKb();
+    const std::size_t kPiece = 64 * 1024;
+    memo.appendLines(std::vector<std::string_view>{"200-start"});
+    std::string piece(kPiece, 'x');
+    std::size_t fed = 9;
+    for (int i = 0; fed < TMemo::kMaxBytes + 64 * kPiece; ++i, fed += kPiece) {
+        piece.back() = char('a' + i % 26);
+        memo.extendLastLine(piece);
+    }
+    memo.extendLastLine("THE END");
+    const long holding = residentKb();
+    EXPECT_LT(holding - before, long(TMemo::kMaxBytes / 1024) * 5 / 4);
+    ASSERT_EQ(memo.lineCount(), 2);
+    {
+        const QString line = memo.line(1);
+        EXPECT_LE(std::size_t(line.size()), TMemo::kMaxBytes);
+        EXPECT_GE(std::size_t(line.size()), TMemo::kMaxBytes - kPiece);
+        EXPECT_TRUE(line.startsWith(QString::fromLatin1(LineStore::kCutMark))) << line.left(20).toStdString();
+        EXPECT_TRUE(line.endsWith(QString("xx") + QChar::fromLatin1(piece.back()) + "THE END"));
+    }
+    EXPECT_EQ(memo.shownLine(0), "before");
+    memo.clear();
+    EXPECT_LT(residentKb() - before, 64 * 1024) << "held " << holding - before << " KiB with the line";
 }

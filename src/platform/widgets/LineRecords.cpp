@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/widgets/LineRecords.h"
+
+void LineRecords::clear() {
+    chunks_.clear();
+    first_ = 0;
+    size_ = 0;
+}
+
+std::uint32_t LineRecords::placeOf(const Chunk& chunk, const Record& r) {
+    return (r.block - chunk.firstBlock) << kOffsetBits | r.offset;
+}
+
+void LineRecords::push(const Record& r) {
+    const std::size_t at = first_ + size_;
+    if (at == chunks_.size() * kChunk) {
+        chunks_.push_back(std::make_unique<Chunk>());
+        chunks_.back()->firstBlock = r.block;
+    }
+    Chunk& chunk = *chunks_[at / kChunk];
+    chunk.places[at % kChunk] = placeOf(chunk, r);
+    chunk.shapes[at % kChunk] = r.shape;
+    ++size_;
+}
+
+void LineRecords::setBack(const Record& r) {
+    const std::size_t at = first_ + size_ - 1;
+    Chunk& chunk = *chunks_[at / kChunk];
+    chunk.places[at % kChunk] = placeOf(chunk, r);
+    chunk.shapes[at % kChunk] = r.shape;
+}
+
+LineRecords::Record LineRecords::operator[](std::size_t index) const {
+    const std::size_t at = first_ + index;
+    const Chunk& chunk = *chunks_[at / kChunk];
+    const std::uint32_t place = chunk.places[at % kChunk];
+    return Record{chunk.firstBlock + (place >> kOffsetBits), place & std::uint32_t(kMaxOffset - 1),
+                  chunk.shapes[at % kChunk]};
+}
+
+void LineRecords::dropFront(std::size_t count) {
+    if (count >= size_) return clear();
+    first_ += count;
+    size_ -= count;
+    for (; first_ >= kChunk; first_ -= kChunk)
+        chunks_.pop_front();
+}
