@@ -5,6 +5,7 @@
 #include "app/MainFormSettings.h"
 #include "app/SplashForm.h"
 #include "core/Version.h"
+#include "core/record/SessionLog.h"
 #include "core/sites/SiteSave.h"
 #include "core/sites/SiteSecurity.h"
 #include "persistence/aprstore.h"
@@ -101,6 +102,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     WireView();
     WirePasswordProtection();
     WireKeyboardReach();
+    WireRecord();
     FormCreate(this);
 }
 
@@ -280,6 +282,9 @@ void TfrmMain::CreateMenus() {
     SaveOutput1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     ProtectPasswords1 = File1->addAction("Protect Saved Passwords...");
     ProtectPasswords1->setObjectName("ProtectPasswords1");
+    KeepSessionLogs1 = File1->addAction("Keep Session Logs");
+    KeepSessionLogs1->setObjectName("KeepSessionLogs1");
+    KeepSessionLogs1->setCheckable(true);
     File1->addSeparator();
     Exit1 = File1->addAction("E&xit");
     Exit1->setObjectName("Exit1");

@@ -35,6 +35,7 @@ class TMemo;
 class TMemoFindBar;
 class TNMFTP;
 class TRegIniFile;
+class SessionLog;
 class TSplashScreen;
 class TStatusLines;
 
@@ -61,6 +62,7 @@ public:
     QMenu* File1 = nullptr;
     QAction* SaveOutput1 = nullptr;       // "Save Output...": the pane's text to a file
     QAction* ProtectPasswords1 = nullptr; // "Protect Saved Passwords...": where their key lives
+    QAction* KeepSessionLogs1 = nullptr;  // "Keep Session Logs": a log per site, checkable
     QAction* Exit1 = nullptr;
     QMenu* Help1 = nullptr;
     QAction* About1 = nullptr;
@@ -151,6 +153,13 @@ public:
     void NOOPClick(QObject* Sender);
     void Timer1Timer(QObject* Sender);
 
+    // --- The operator's record (session/) ---
+    void KeepSessionLogsClick(QObject* Sender);
+    // A new session's log for site when logs are kept; none otherwise.
+    void StartSessionLog(const QString& site);
+    // A log that cannot be written says so once, in the message panel.
+    void ShowRecordNotice(const std::string& text);
+
     // --- Commands (commands/) ---
     void CommandTextKeyPress(QObject* Sender, char& Key);
     void CommandTextClick(QObject* Sender);
@@ -195,6 +204,7 @@ private:
     void WireKeyboardReach();
     void MoveFocusRegion(int step);
     QWidget* PageRegionFocus() const;
+    void WireRecord();
     // Runs handler, with sender as its Sender, under the error box each time sender emits
     // signal: the one way a control's event reaches a handler that takes only the sender.
     template <typename Sender, typename Signal>
@@ -211,4 +221,8 @@ private:
     StatusTrim statusTrim;
     std::vector<std::string_view> statusShown;
     TSplashScreen* SplashScreen = nullptr;
+    // The session log, and what it said of itself during the login under way.
+    std::unique_ptr<SessionLog> sessionLog;
+    QString loggedSite;
+    std::string recordNotice;
 };

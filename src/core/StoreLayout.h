@@ -10,7 +10,8 @@
 //     Settings\TfrmMain         the window's settings, rewritten at every close
 //     Options                   value CipherKey: the key the passwords are enciphered under,
 //                               where nothing protects it; Protection and the values below
-//                               it: how a protected key is reached (never the key itself)
+//                               it: how a protected key is reached (never the key itself);
+//                               the operator's record: session logs, times, desktop notices
 //
 // Names are compared without regard to letter case; these spellings are the ones created.
 
@@ -44,5 +45,12 @@ inline constexpr char kKeyringItemValue[] = "KeyringItem";
 inline constexpr char kMasterSaltValue[] = "MasterSalt";
 inline constexpr char kMasterCostValue[] = "MasterCost";
 inline constexpr char kMasterCheckValue[] = "MasterCheck";
+
+// The operator's record, below the options key: "1" on, "0" off, or a whole number.
+inline constexpr char kKeepSessionLogsValue[] = "KeepSessionLogs";
+inline constexpr char kSessionLogDaysValue[] = "SessionLogDays";
+inline constexpr char kShowTimesValue[] = "ShowTimes";
+inline constexpr char kDesktopNoticesValue[] = "DesktopNotices";
+inline constexpr char kNoticeSecondsValue[] = "NoticeAfterSeconds";
 
 } // namespace StoreLayout

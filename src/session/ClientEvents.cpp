@@ -2,6 +2,7 @@
 // TfrmMain's handlers of the FTP client's events: connection state, status lines,
 // socket errors and failed commands.
 #include "app/MainForm.h"
+#include "core/record/SessionLog.h"
 #include "core/sites/StatusLine.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ftp/StatusLines.h"
@@ -37,6 +38,7 @@ void TfrmMain::FTPDisconnect() {
 }
 
 void TfrmMain::FTPStatus(const TStatusLines& lines) {
+    if (sessionLog) sessionLog->record(lines);
     statusShown.clear();
     bool goodbye = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -41,6 +41,8 @@ void TfrmMain::LoginAction(QObject*) {
     const QString site = SiteName->currentText();
     // A logoff that called the login off has left the session offline with LOGiN ready.
     bool calledOff = false;
+    // A login that the client ignores goes on with the session, and its log, under way.
+    if (!FTP->Connected()) StartSessionLog(site);
     underHourglass(
         this,
         [&] {
@@ -60,6 +62,8 @@ void TfrmMain::LoginAction(QObject*) {
             SetApplicationTitle(site + " ADMiN by Kolvenbra");
             if (NOOP->isChecked()) NOOPClick(NOOP);
             if (!FTP->Connected()) PageControl1->setCurrentWidget(TabSheet1);
+            // The connect emptied the message panel after the log had its say.
+            if (!recordNotice.empty()) MessagePanel()->setText(QString::fromStdString(recordNotice));
         });
 }
 

@@ -8,3 +8,5 @@ int RunList(const CliOptions& options);
 int RunSite(const CliOptions& options);
 // site add, set, remove and show.
 int RunSiteAction(const CliOptions& options);
+// log: the lines of a site's session logs.
+int RunLog(const CliOptions& options);

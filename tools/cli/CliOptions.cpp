@@ -8,6 +8,7 @@
 #include "core/sites/SiteSecurity.h"
 #include "platform/system/ConsoleIo.h"
 
+#include <QDate>
 #include <algorithm>
 #include <charconv>
 
@@ -27,6 +28,7 @@ enum ActionBit : unsigned {
     kForSiteSet = 8,
     kForSiteRemove = 16,
     kForSiteShow = 32,
+    kForLog = 64,
     kForSiteFields = kForSiteAdd | kForSiteSet,
 };
 
@@ -46,7 +48,11 @@ enum Group {
     kPort,
     kUser,
     kSecurity,
-    kMasterPassword
+    kMasterPassword,
+    kLog,
+    kSince,
+    kUntil,
+    kGrep
 };
 
 struct Option {
@@ -130,6 +136,12 @@ TFtpSecurity security(const std::string& text) {
     return *security;
 }
 
+std::string logDate(const std::string& text, const std::string& option) {
+    if (!QDate::fromString(QString::fromStdString(text), "yyyy-MM-dd").isValid())
+        badValue(option + " needs a day written YYYY-MM-DD", text);
+    return text;
+}
+
 [[noreturn]] void refusePassword(CliOptions&, const std::string&) {
     usageError("--password is refused: other users can read a command line; type the password when asked, "
                "or give it on standard input with --password-stdin");
@@ -196,6 +208,16 @@ const Option kOptions[] = {
          o.masterPasswordFile = v;
      },
      "the master password of protected saved passwords: this file's first line"},
+    {"--log", nullptr, kForRun, kLog, [](CliOptions& o, const std::string&) { o.log = true; },
+     "append the session to the site's log (default: as the window's \"Keep Session Logs\")"},
+    {"--no-log", nullptr, kForRun, kLog, [](CliOptions& o, const std::string&) { o.log = false; },
+     "keep no session log"},
+    {"--since", "DATE", kForLog, kSince, [](CliOptions& o, const std::string& v) { o.since = logDate(v, "--since"); },
+     "lines of this day (YYYY-MM-DD) and later"},
+    {"--until", "DATE", kForLog, kUntil, [](CliOptions& o, const std::string& v) { o.until = logDate(v, "--until"); },
+     "lines of this day and earlier"},
+    {"--grep", "TEXT", kForLog, kGrep, [](CliOptions& o, const std::string& v) { o.grep = v; },
+     "only the lines that hold TEXT (letter case ignored)"},
     {"--verbose", nullptr, kForRun, kRepeatable, [](CliOptions& o, const std::string&) { o.verbose = true; },
      "the login exchange on standard error (or -v)"},
     {"-v", nullptr, kForRun, kRepeatable, [](CliOptions& o, const std::string&) { o.verbose = true; },
@@ -369,8 +391,14 @@ CliOptions ParseCliArguments(const std::vector<std::string>& args) {
         parseRun(options, given, positional);
     } else if (word == "site") {
         parseSite(options, given, positional);
+    } else if (word == "log") {
+        options.action = CliOptions::Action::Log;
+        applyAll(options, given, kForLog, "log");
+        if (positional.size() != 2) usageError("log takes one site name: log SITE [--since DATE] [--until DATE]");
+        options.site = FromLocalText(positional[1], "the site name");
+        if (options.site.empty()) usageError("the site name must not be empty");
     } else {
-        usageError("unknown action '" + localWithControlsShown(word) + "': use list, run or site");
+        usageError("unknown action '" + localWithControlsShown(word) + "': use list, run, site or log");
     }
     return options;
 }
@@ -387,6 +415,7 @@ std::string CliUsage() {
         "[--password-stdin]\n"
         "  zefrun-cli site remove NAME\n"
         "  zefrun-cli site show NAME [--json]\n"
+        "  zefrun-cli log SITE [--since DATE] [--until DATE] [--grep TEXT]\n"
         "  zefrun-cli --help | --version\n"
         "\n"
         "list         the saved sites: name, host, port, login name, security\n"
@@ -398,11 +427,12 @@ std::string CliUsage() {
         "             twice on the terminal, without echo\n"
         "site set     change only the fields given of a saved site\n"
         "site remove  delete a saved site, as the window's DELETE does\n"
-        "site show    a saved site without its password\n";
+        "site show    a saved site without its password\n"
+        "log          the lines of a site's session logs, oldest first\n";
     const struct {
         const char* title;
         unsigned bit;
-    } sections[] = {{"run", kForRun}, {"site add and site set", kForSiteFields}};
+    } sections[] = {{"run", kForRun}, {"site add and site set", kForSiteFields}, {"log", kForLog}};
     for (const auto& section : sections) {
         usage += std::string("\noptions of ") + section.title + ":\n";
         for (const auto& option : kOptions) {

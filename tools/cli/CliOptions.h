@@ -12,7 +12,7 @@
 #include <vector>
 
 struct CliOptions {
-    enum class Action { Help, Version, List, Run, SiteAdd, SiteSet, SiteRemove, SiteShow };
+    enum class Action { Help, Version, List, Run, SiteAdd, SiteSet, SiteRemove, SiteShow, Log };
     Action action = Action::Help;
     bool json = false;
     bool verbose = false;
@@ -40,6 +40,14 @@ struct CliOptions {
     bool ManySites() const { return allSites || !sites.empty(); }
     // In order; "-" stands for the commands read from standard input at that place.
     std::vector<std::string> commands;
+    // Set by --log / --no-log; unset, the window's "Keep Session Logs" decides.
+    std::optional<bool> log;
+
+    // log: the site (as stored bytes), the days from and to (inclusive, local dates as
+    // typed, YYYY-MM-DD) and the text the lines must hold.
+    std::optional<std::string> since;
+    std::optional<std::string> until;
+    std::optional<std::string> grep;
 
     // site: the name and the fields given, in the locale's encoding.
     std::string siteName;

@@ -13,9 +13,13 @@
 #include "SiteStore.h"
 #include "StopSignals.h"
 #include "cipher/Diamond.h"
+#include "core/record/LogPlace.h"
+#include "core/record/OldLogs.h"
+#include "core/record/RecordSettings.h"
 #include "platform/registry/RegIniFile.h"
 #include "platform/system/RunGuarded.h"
 
+#include <QDate>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
@@ -170,7 +174,16 @@ int RunSite(const CliOptions& options) {
     const auto sites = OpenSites();
     const std::vector<std::string> names = selectedSites(options, sites.get());
     const TDiamond cipher = ProfileCipher(options);
-    RunShared shared{options, commands, *sites, {}, cipher, {stdout, {}}, RunStop(options.deadlineSeconds)};
+    const RecordSettings record = ReadRecordSettings();
+    RemoveOldSessionLogs(SessionLogsFolder(), record.logDays, QDate::currentDate());
+    RunShared shared{options,
+                     commands,
+                     *sites,
+                     {},
+                     cipher,
+                     {stdout, {}},
+                     RunStop(options.deadlineSeconds),
+                     options.log.value_or(record.keepSessionLogs)};
     // Errors raised in a client's event handlers go to the run of the thread they come in.
     const TExceptionHandler previous = SetExceptionHandler({});
     SetExceptionHandler([previous](const std::exception& error) {

@@ -5,6 +5,8 @@
 #include "CliOutput.h"
 #include "CliText.h"
 #include "cipher/Diamond.h"
+#include "core/record/LogPlace.h"
+#include "core/record/SessionLog.h"
 #include "core/sites/EchoMask.h"
 #include "core/sites/SiteLogin.h"
 #include "platform/ftp/NMFTP.h"
@@ -165,6 +167,11 @@ void SiteRun::load() {
 }
 
 void SiteRun::setUp() {
+    if (shared_.keepLogs && !log_) {
+        log_ = std::make_unique<SessionLog>(SessionLogsFolder(), name_, [this](const std::string& text) {
+            PrintErrorLine(site() + ": " + text);
+        });
+    }
     ftp_ = std::make_unique<TNMFTP>();
     decision_ = std::make_unique<CertificateDecision>(options_.trustFingerprint);
     try {
@@ -265,6 +272,7 @@ void SiteRun::logoff() {
 }
 
 void SiteRun::onStatus(const TStatusLines& lines) {
+    if (log_) log_->record(lines);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const bool replyLine = phase_ == Phase::Reply;
         if (phase_ == Phase::Echo) phase_ = Phase::Reply;

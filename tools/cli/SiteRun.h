@@ -18,6 +18,7 @@
 #include <vector>
 
 class CertificateDecision;
+class SessionLog;
 class TDiamond;
 class TNMFTP;
 class TRegIniFile;
@@ -33,6 +34,7 @@ struct RunShared {
     const TDiamond& cipher;
     RunOutput output;
     RunStop stop;
+    bool keepLogs = false; // each site's session appended to its session log
 };
 
 class SiteRun final : public Stoppable {
@@ -73,6 +75,9 @@ private:
     ReplyPrinter printer_;
     StatusTrim verboseTrim_;
     std::unique_ptr<CertificateDecision> decision_;
+    // Before the client, so it outlives the client's last words as it closes; one for all
+    // the tries of a login.
+    std::unique_ptr<SessionLog> log_;
     std::unique_ptr<TNMFTP> ftp_;
     // Where the main thread's stop is handed to this site's thread.
     QObject inThread_;

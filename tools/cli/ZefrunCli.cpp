@@ -30,6 +30,8 @@ int run(const CliOptions& options) {
     case CliOptions::Action::SiteRemove:
     case CliOptions::Action::SiteShow:
         return RunSiteAction(options);
+    case CliOptions::Action::Log:
+        return RunLog(options);
     case CliOptions::Action::Version:
         std::fputs(VersionText("zefrun-cli").c_str(), stdout);
         return kExitOk;

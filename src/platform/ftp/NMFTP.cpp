@@ -133,11 +133,11 @@ template <class Call> bool TNMFTP::Impl::report(Call call) {
     return true;
 }
 
-bool TNMFTP::Impl::status(std::string_view text) {
+bool TNMFTP::Impl::status(std::string_view text, TStatusLines::Source source) {
     if (q->OnStatusLines) {
         return report([&](std::string& held, std::vector<std::size_t>&) {
             held.assign(text);
-            q->OnStatusLines(TStatusLines(held));
+            q->OnStatusLines(TStatusLines(held, source));
         });
     }
     if (!q->OnStatus) return true;
@@ -158,7 +158,7 @@ bool TNMFTP::Impl::status(const FramedLines& lines) {
     }
     const TStatusLines each(lines.text, lines.ends, lines.joins, lines.piece);
     for (std::size_t i = 0; i < each.size(); ++i)
-        if (!status(each[i])) return false;
+        if (!status(each[i], TStatusLines::Source::Received)) return false;
     return true;
 }
 

@@ -95,7 +95,7 @@ struct TNMFTP::Impl {
     std::shared_ptr<FtpExchange> sendQuit(int limitMs);
 
     // Events; each returns false when the handler destroyed the client.
-    bool status(std::string_view text);
+    bool status(std::string_view text, TStatusLines::Source source = TStatusLines::Source::Notice);
     bool status(const FramedLines& lines);
     template <class Call> bool report(Call call);
     bool fireDisconnect();

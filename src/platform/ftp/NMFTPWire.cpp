@@ -104,7 +104,7 @@ bool TNMFTP::Impl::pump() {
     // Sent before it is echoed: the echo's handler may issue a command of its own, which
     // then queues behind this one instead of waiting for a line never sent.
     send(next->line);
-    return status(next->shown);
+    return status(next->shown, TStatusLines::Source::Sent);
 }
 
 void TNMFTP::Impl::startQuit(const std::shared_ptr<FtpExchange>& quit) {
@@ -113,7 +113,7 @@ void TNMFTP::Impl::startQuit(const std::shared_ptr<FtpExchange>& quit) {
     if (wire.empty() && !showUnread()) return;
     wire.push_back(quit);
     send(quit->line);
-    status(quit->shown);
+    status(quit->shown, TStatusLines::Source::Sent);
 }
 
 void TNMFTP::Impl::send(const std::string& line) {
