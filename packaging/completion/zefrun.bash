@@ -93,7 +93,7 @@ _zefrun_cli() {
         mapfile -t COMPREPLY < <(compgen -f -- "$cur")
         return
         ;;
-    --jobs | --timeout | --trust-fingerprint | --host | --port | --user | --password)
+    --jobs | --timeout | --trust-fingerprint | --host | --port | --user | --password | --since | --until | --grep)
         return
         ;;
     esac
@@ -103,16 +103,23 @@ _zefrun_cli() {
     /) options=(--help --version) ;;
     list/) options=(--json) ;;
     run/) options=(--all --sites --jobs --json --colour --color --no-colour --no-color --keep-going --timeout
-        --trust-fingerprint --master-password-file --verbose -v) ;;
+        --trust-fingerprint --master-password-file --log --no-log --verbose -v) ;;
     site/add | site/set) options=(--host --port --user --security --password-stdin --master-password-file) ;;
     site/show) options=(--json) ;;
+    log/) options=(--since --until --grep) ;;
     esac
     if [[ $cur == -* ]]; then
         _zefrun_reply "$cur" "${options[@]}"
         return
     fi
     case $action/$sub in
-    /) _zefrun_reply "$cur" list run site ;;
+    /) _zefrun_reply "$cur" list run site log ;;
+    log/)
+        if [[ $positional == 0 ]]; then
+            mapfile -t sites < <(_zefrun_cli_sites "$program")
+            _zefrun_reply "$cur" "${sites[@]}"
+        fi
+        ;;
     run/)
         if [[ -z $many && $positional == 0 ]]; then
             mapfile -t sites < <(_zefrun_cli_sites "$program")

@@ -38,9 +38,10 @@ void TfrmMain::StartSessionLog(const QString& site) {
     loggedSite = site;
     if (!KeepSessionLogs1->isChecked()) return;
     QPointer<TfrmMain> self(this);
-    sessionLog = std::make_unique<SessionLog>(SessionLogsFolder(), toBytes(site), [self](const std::string& text) {
-        if (self) self->ShowRecordNotice(text);
-    });
+    sessionLog =
+        std::make_unique<SessionLog>(SessionLogsFolder(), toBytes(site), [self](const std::string& text) {
+            if (self) self->ShowRecordNotice(text);
+        });
 }
 
 void TfrmMain::ShowRecordNotice(const std::string& text) {

@@ -41,7 +41,9 @@ protected:
         TRegIniFile(StoreLayout::kProgramKey)
             .WriteString(StoreLayout::kOptionsKey, StoreLayout::kKeepSessionLogsValue, value);
     }
-    QString dayFile(const char* day) { return QDir(home.siteFolder("mysite")).filePath(QString(day) + ".log"); }
+    QString dayFile(const char* day) {
+        return QDir(home.siteFolder("mysite")).filePath(QString(day) + ".log");
+    }
 
     StateHome home;
 };
@@ -99,7 +101,8 @@ TEST_F(CliLog, LogPrintsTheSitesLinesOldestFirstFilteredByDayAndText) {
                                      "2027-01-05T08:00:00.100+01:00 recv 200 Nuked.\n"
                                      "2027-01-05T08:00:00.200+01:00 recv 200 tor");
     writeFile(dayFile("2027-01-03"), "2027-01-03T12:00:00.000+01:00 note Disconnected\n");
-    writeFile(QDir(home.siteFolder("mysite")).filePath("notes.txt"), "2027-01-05T08:00:00.000+01:00 recv x\n");
+    writeFile(QDir(home.siteFolder("mysite")).filePath("notes.txt"),
+              "2027-01-05T08:00:00.000+01:00 recv x\n");
     const Lines all = {
         "2027-01-03T12:00:00.000+01:00 note Disconnected",
         "2027-01-04T23:59:59.999+01:00 sent SITE WHO",
@@ -130,7 +133,10 @@ TEST_F(CliLog, LogPrintsTheSitesLinesOldestFirstFilteredByDayAndText) {
 }
 
 TEST_F(CliLog, LogSendsNothingThatCouldDriveTheTerminal) {
-    writeFile(dayFile("2027-01-05"), "2027-01-05T08:00:00.000+01:00 recv 200 a\x1b]0;owned\x07" "b\xc2\x9b" "2Jc\x7f" "d caf\xc3\xa9\n");
+    writeFile(dayFile("2027-01-05"), "2027-01-05T08:00:00.000+01:00 recv 200 a\x1b]0;owned\x07"
+                                     "b\xc2\x9b"
+                                     "2Jc\x7f"
+                                     "d caf\xc3\xa9\n");
     const ProgramResult r = cli({"log", "mysite"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "2027-01-05T08:00:00.000+01:00 recv 200 a]0;ownedb2Jcd caf\xc3\xa9\n");
@@ -169,10 +175,12 @@ TEST_F(CliLog, AKillDuringAMillionLineReplyLeavesWholeLinesAndTheNextSessionCuts
     ASSERT_TRUE(child.waitForStarted());
     const QString log = home.todaysLog("mysite");
     // Well into the reply: a few MB of its lines in the log.
-    ASSERT_TRUE(waitUntil([&] {
-        child.readAllStandardOutput();
-        return QFileInfo(log).size() > 4'000'000;
-    }, 60000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            child.readAllStandardOutput();
+            return QFileInfo(log).size() > 4'000'000;
+        },
+        60000));
     ::kill(pid_t(child.processId()), SIGKILL);
     ASSERT_TRUE(child.waitForFinished());
     ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
@@ -181,7 +189,8 @@ TEST_F(CliLog, AKillDuringAMillionLineReplyLeavesWholeLinesAndTheNextSessionCuts
     const qsizetype end = bytes.lastIndexOf('\n') + 1;
     const QByteArray tail = bytes.mid(end);
     const std::vector<LogLine> lines = logLines(log);
-    const auto big0 = std::find_if(lines.begin(), lines.end(), [](const LogLine& l) { return l.text == "SITE BIG"; });
+    const auto big0 =
+        std::find_if(lines.begin(), lines.end(), [](const LogLine& l) { return l.text == "SITE BIG"; });
     ASSERT_NE(big0, lines.end());
     int expected = 1;
     for (auto it = big0 + 1; it != lines.end(); ++it, ++expected) {

@@ -2,10 +2,10 @@
 // The session log on its own: the lines of the client's status texts as the pane shows
 // them, their times and directions, the file's place and modes, whole-line writes, a
 // torn last line cut at the next open, trouble told once, and old logs removed.
+#include "core/record/SessionLog.h"
 #include "StateHome.h"
 #include "core/record/LogFile.h"
 #include "core/record/OldLogs.h"
-#include "core/record/SessionLog.h"
 #include "platform/ftp/StatusLines.h"
 
 #include <QFileInfo>
@@ -22,7 +22,8 @@ namespace {
 using Source = TStatusLines::Source;
 
 // One call of the client's OnStatusLines with received lines, pieces marked as the client marks them.
-void received(SessionLog& log, const std::vector<std::string>& lines, bool joins = false, bool continues = false) {
+void received(SessionLog& log, const std::vector<std::string>& lines, bool joins = false,
+              bool continues = false) {
     std::string bytes;
     std::vector<std::size_t> ends;
     for (const auto& line : lines) {
@@ -37,7 +38,7 @@ void one(SessionLog& log, const std::string& text, Source source) {
 }
 
 mode_t modeOf(const QString& path) {
-    struct stat st{};
+    struct stat st {};
     ::stat(QFile::encodeName(path).constData(), &st);
     return st.st_mode & 07777;
 }
@@ -128,16 +129,11 @@ TEST(SessionLog, SiteNamesBecomeFolderNamesOfTheirOwn) {
         std::string site;
         QString folder;
     } cases[] = {
-        {"glftpd", "glftpd"},
-        {"My Site", "My Site"},
-        {"a/b", "a%2Fb"},
-        {"a\\b", "a%5Cb"},
-        {"50%", "50%25"},
-        {"..", "%2E."},
-        {".hidden", "%2Ehidden"},
-        {"tab\there", "tab%09here"},
-        {"caf\xe9", "caf\u00e9"},
-        {"esc\x1b", "esc%1B"},
+        {"glftpd", "glftpd"},     {"My Site", "My Site"},
+        {"a/b", "a%2Fb"},         {"a\\b", "a%5Cb"},
+        {"50%", "50%25"},         {"..", "%2E."},
+        {".hidden", "%2Ehidden"}, {"tab\there", "tab%09here"},
+        {"caf\xe9", "caf\u00e9"}, {"esc\x1b", "esc%1B"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SiteLogFolderName(c.site), c.folder) << c.site;
@@ -166,8 +162,10 @@ TEST(SessionLog, AFolderThatCannotBeWrittenIsToldOnceAndTheSessionGoesOn) {
                 received(log, {"200 line " + std::to_string(i) + "\r\n"});
         }
         ASSERT_EQ(troubles.said.size(), 1u) << c.what;
-        EXPECT_NE(troubles.said[0].find("session log could not be opened"), std::string::npos) << troubles.said[0];
-        EXPECT_NE(troubles.said[0].find(c.readOnly ? "Permission denied" : "Not a directory"), std::string::npos)
+        EXPECT_NE(troubles.said[0].find("session log could not be opened"), std::string::npos)
+            << troubles.said[0];
+        EXPECT_NE(troubles.said[0].find(c.readOnly ? "Permission denied" : "Not a directory"),
+                  std::string::npos)
             << troubles.said[0];
     }
 }
@@ -179,7 +177,7 @@ TEST(SessionLog, AFullDiskIsToldOnceLeavesWholeLinesAndTheSessionGoesOn) {
     received(log, {"200 before\r\n"});
     const qint64 size = QFileInfo(home.todaysLog("glftpd")).size();
     // A file size limit stops writes part way, as a disk that fills up does.
-    struct rlimit old{};
+    struct rlimit old {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = old;
@@ -192,7 +190,8 @@ TEST(SessionLog, AFullDiskIsToldOnceLeavesWholeLinesAndTheSessionGoesOn) {
     received(log, {"200 after\r\n"});
     ASSERT_EQ(troubles.said.size(), 1u);
     EXPECT_NE(troubles.said[0].find("could not be written"), std::string::npos) << troubles.said[0];
-    EXPECT_EQ(logTexts(home.todaysLog("glftpd")), (std::vector<std::string>{"recv 200 before", "recv 200 after"}));
+    EXPECT_EQ(logTexts(home.todaysLog("glftpd")),
+              (std::vector<std::string>{"recv 200 before", "recv 200 after"}));
 }
 
 TEST(SessionLog, ATornLastLineIsCutAtTheNextOpen) {
@@ -237,8 +236,8 @@ TEST(SessionLog, LogsOlderThanTheDaysKeptGoAtStart) {
         QString site, name;
         bool stays;
     } files[] = {
-        {"a", "2027-01-05.log", true},  {"a", "2026-10-07.log", true},  {"a", "2026-10-06.log", false},
-        {"b", "2025-01-01.log", false}, {"b", "notes.txt", true},       {"b", "2025-13-01.log", true},
+        {"a", "2027-01-05.log", true},     {"a", "2026-10-07.log", true}, {"a", "2026-10-06.log", false},
+        {"b", "2025-01-01.log", false},    {"b", "notes.txt", true},      {"b", "2025-13-01.log", true},
         {"b", "2025-01-01.log.bak", true},
     };
     for (const auto& f : files) {

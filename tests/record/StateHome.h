@@ -2,8 +2,8 @@
 #pragma once
 // XDG_STATE_HOME pointed at a temporary folder for one test, so the session logs of the
 // program under test (and of its children) land there and go with it.
-#include "core/record/LogPlace.h"
 #include "core/record/LogLine.h"
+#include "core/record/LogPlace.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -14,7 +14,9 @@
 
 class StateHome {
 public:
-    StateHome() : previous_(qgetenv("XDG_STATE_HOME")) { qputenv("XDG_STATE_HOME", dir_.path().toLocal8Bit()); }
+    StateHome() : previous_(qgetenv("XDG_STATE_HOME")) {
+        qputenv("XDG_STATE_HOME", dir_.path().toLocal8Bit());
+    }
     ~StateHome() {
         // A folder a test made read-only must not keep its files from being removed.
         QFile::setPermissions(logs(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -28,7 +30,9 @@ public:
 
     QString path() const { return dir_.path(); }
     QString logs() const { return SessionLogsFolder(); }
-    QString siteFolder(const std::string& site) const { return QDir(logs()).filePath(SiteLogFolderName(site)); }
+    QString siteFolder(const std::string& site) const {
+        return QDir(logs()).filePath(SiteLogFolderName(site));
+    }
     QString todaysLog(const std::string& site) const {
         return QDir(siteFolder(site)).filePath(DayLogFileName(QDate::currentDate()));
     }
@@ -48,8 +52,10 @@ inline std::vector<LogLine> logLines(const QString& path) {
     std::vector<LogLine> lines;
     for (const QByteArray& line : fileBytes(path).split('\n')) {
         if (line.isEmpty()) continue;
-        if (auto parsed = ParseLogLine(line.toStdString())) lines.push_back(*parsed);
-        else lines.push_back(LogLine{QDateTime(), LogDirection::Notice, "UNPARSED: " + line.toStdString()});
+        if (auto parsed = ParseLogLine(line.toStdString()))
+            lines.push_back(*parsed);
+        else
+            lines.push_back(LogLine{QDateTime(), LogDirection::Notice, "UNPARSED: " + line.toStdString()});
     }
     return lines;
 }

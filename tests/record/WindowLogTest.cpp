@@ -27,10 +27,9 @@ std::vector<std::string> withDirection(const char* word, const QStringList& line
 
 // What the log holds of the fixture's login, as the pane shows it.
 std::vector<std::string> loggedLogin() {
-    return {"recv " + kLoginLines[0].toStdString(), "sent USER admin", "recv " + kLoginLines[2].toStdString(),
-            "sent PASS",
-            "recv " + kLoginLines[4].toStdString(),
-            "recv " + kLoginLines[5].toStdString(),
+    return {"recv " + kLoginLines[0].toStdString(), "sent USER admin",
+            "recv " + kLoginLines[2].toStdString(), "sent PASS",
+            "recv " + kLoginLines[4].toStdString(), "recv " + kLoginLines[5].toStdString(),
             "recv " + kLoginLines[6].toStdString()};
 }
 
@@ -52,7 +51,8 @@ protected:
         for (int i = 0; g && i < g->itemCount(); ++i) {
             if (g->item(i)->Caption() != caption) continue;
             h->OutLookBar->scrollItems(i - h->OutLookBar->TopItemIndex());
-            QTest::mouseClick(h->OutLookBar, Qt::LeftButton, {}, h->OutLookBar->itemRect(g->item(i)).center());
+            QTest::mouseClick(h->OutLookBar, Qt::LeftButton, {},
+                              h->OutLookBar->itemRect(g->item(i)).center());
             return;
         }
         ADD_FAILURE() << "no bar item " << caption.toStdString();
@@ -89,6 +89,7 @@ TEST_F(WindowLog, ALoginItsCommandsAndLogoffAreLoggedWithThePasswordMasked) {
     for (const char* answer : {"bob", "hunter22", "*@10.0.0.1"})
         h.dialogs().answerInput(answer);
     clickItem(1, "Add User");
+    typeCommand("ADDUSER carol pw4carol *@10.0.0.2");
     click(h->bbLogoff);
     ASSERT_EQ(state(), "OFFLiNE");
     std::vector<std::string> expected = loggedLogin();
@@ -96,15 +97,20 @@ TEST_F(WindowLog, ALoginItsCommandsAndLogoffAreLoggedWithThePasswordMasked) {
                              withDirection("recv", {"200- SITE WHO", "200-", "200 Command Successful."}),
                              withDirection("sent", {"SITE ADDUSER bob ******** *@10.0.0.1"}),
                              withDirection("recv", {"200 User bob added."}),
-                             withDirection("sent", {"QUIT"}), withDirection("recv", {"221- Goodbye", "221"})})
+                             withDirection("sent", {"SITE ADDUSER carol ******** *@10.0.0.2"}),
+                             withDirection("recv", {"200 User bob added."}), withDirection("sent", {"QUIT"}),
+                             withDirection("recv", {"221- Goodbye", "221"})})
         expected.insert(expected.end(), part.begin(), part.end());
     const QString log = home.todaysLog("glftpd");
     EXPECT_EQ(logTexts(log), expected);
     ASSERT_TRUE(server.hasReceived("SITE ADDUSER bob hunter22 *@10.0.0.1"));
-    for (const char* secret : {"secret", "hunter22"})
+    // The typed line stands in the pane as typed, in the log with its password masked.
+    EXPECT_TRUE(memo().contains("SITE ADDUSER carol pw4carol *@10.0.0.2"));
+    for (const char* secret : {"secret", "hunter22", "pw4carol"})
         EXPECT_FALSE(fileBytes(log).contains(secret)) << secret;
     EXPECT_EQ(QFileInfo(log).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
-              QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner) & ~(QFile::ReadUser | QFile::WriteUser));
+              QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner) &
+                  ~(QFile::ReadUser | QFile::WriteUser));
     EXPECT_EQ(QFileInfo(home.siteFolder("glftpd")).permissions() & (QFile::ReadGroup | QFile::ReadOther),
               QFile::Permissions());
 }
@@ -159,8 +165,10 @@ TEST_F(WindowLog, ALogThatCannotBeWrittenIsToldOnceAndTheSessionGoesOn) {
 }
 
 TEST_F(WindowLog, OldLogsGoAtStart) {
-    const QString old = QDir(home.siteFolder("glftpd")).filePath(DayLogFileName(QDate::currentDate().addDays(-91)));
-    const QString kept = QDir(home.siteFolder("glftpd")).filePath(DayLogFileName(QDate::currentDate().addDays(-90)));
+    const QString old =
+        QDir(home.siteFolder("glftpd")).filePath(DayLogFileName(QDate::currentDate().addDays(-91)));
+    const QString kept =
+        QDir(home.siteFolder("glftpd")).filePath(DayLogFileName(QDate::currentDate().addDays(-90)));
     ASSERT_TRUE(QDir().mkpath(home.siteFolder("glftpd")));
     for (const QString& path : {old, kept}) {
         QFile file(path);
@@ -169,7 +177,8 @@ TEST_F(WindowLog, OldLogsGoAtStart) {
     h.recreate();
     EXPECT_FALSE(QFileInfo::exists(old));
     EXPECT_TRUE(QFileInfo::exists(kept));
-    TRegIniFile(StoreLayout::kProgramKey).WriteString(StoreLayout::kOptionsKey, StoreLayout::kSessionLogDaysValue, "30");
+    TRegIniFile(StoreLayout::kProgramKey)
+        .WriteString(StoreLayout::kOptionsKey, StoreLayout::kSessionLogDaysValue, "30");
     h.recreate();
     EXPECT_FALSE(QFileInfo::exists(kept));
 }

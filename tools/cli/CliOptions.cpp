@@ -212,9 +212,11 @@ const Option kOptions[] = {
      "append the session to the site's log (default: as the window's \"Keep Session Logs\")"},
     {"--no-log", nullptr, kForRun, kLog, [](CliOptions& o, const std::string&) { o.log = false; },
      "keep no session log"},
-    {"--since", "DATE", kForLog, kSince, [](CliOptions& o, const std::string& v) { o.since = logDate(v, "--since"); },
+    {"--since", "DATE", kForLog, kSince,
+     [](CliOptions& o, const std::string& v) { o.since = logDate(v, "--since"); },
      "lines of this day (YYYY-MM-DD) and later"},
-    {"--until", "DATE", kForLog, kUntil, [](CliOptions& o, const std::string& v) { o.until = logDate(v, "--until"); },
+    {"--until", "DATE", kForLog, kUntil,
+     [](CliOptions& o, const std::string& v) { o.until = logDate(v, "--until"); },
      "lines of this day and earlier"},
     {"--grep", "TEXT", kForLog, kGrep, [](CliOptions& o, const std::string& v) { o.grep = v; },
      "only the lines that hold TEXT (letter case ignored)"},
@@ -394,7 +396,8 @@ CliOptions ParseCliArguments(const std::vector<std::string>& args) {
     } else if (word == "log") {
         options.action = CliOptions::Action::Log;
         applyAll(options, given, kForLog, "log");
-        if (positional.size() != 2) usageError("log takes one site name: log SITE [--since DATE] [--until DATE]");
+        if (positional.size() != 2)
+            usageError("log takes one site name: log SITE [--since DATE] [--until DATE]");
         options.site = FromLocalText(positional[1], "the site name");
         if (options.site.empty()) usageError("the site name must not be empty");
     } else {

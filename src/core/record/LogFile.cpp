@@ -46,7 +46,7 @@ private:
 // Cuts a torn last line away: what follows the last line feed. Under the lock, so no
 // other writer is in the middle of a write meanwhile.
 void cutTornLine(int fd) {
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || st.st_size == 0) return;
     constexpr off_t kStep = 4096;
     char buffer[kStep];

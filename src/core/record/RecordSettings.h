@@ -7,10 +7,10 @@
 struct RecordSettings {
     static constexpr int kDefaultLogDays = 90;
     static constexpr int kDefaultNoticeSeconds = 5;
-    bool keepSessionLogs = false; // a session log per site
-    int logDays = kDefaultLogDays; // logs older than this many days go at start; 0 keeps all
-    bool showTimes = false;        // the pane's time gutter
-    bool desktopNotices = true;    // a word from the desktop while the window is not active
+    bool keepSessionLogs = false;              // a session log per site
+    int logDays = kDefaultLogDays;             // logs older than this many days go at start; 0 keeps all
+    bool showTimes = false;                    // the pane's time gutter
+    bool desktopNotices = true;                // a word from the desktop while the window is not active
     int noticeSeconds = kDefaultNoticeSeconds; // an exchange this long is worth a word
 };
 

@@ -2,6 +2,7 @@
 #include "core/record/SessionLog.h"
 
 #include "core/record/LogPlace.h"
+#include "core/sites/EchoMask.h"
 #include "platform/ftp/StatusLines.h"
 #include "platform/system/Win1252.h"
 #include "platform/text/AnsiText.h"
@@ -60,6 +61,10 @@ void SessionLog::record(const TStatusLines& lines) {
         if (part.joins) {
             addPiece(part.held);
             addPiece(part.text);
+        } else if (direction == LogDirection::Sent) {
+            // A typed "SITE ADDUSER" is echoed in the pane as typed; its password still
+            // never reaches a file.
+            addLine(direction, MaskedEcho(std::string(part.text)));
         } else {
             addLine(direction, part.text);
         }
@@ -111,5 +116,6 @@ bool SessionLog::openFor(QDate day) {
 void SessionLog::trouble(const std::string& what, const std::string& reason) {
     if (said_) return;
     said_ = true;
-    if (onTrouble_) onTrouble_("The session log " + what + ": " + reason + "; the session goes on without it");
+    if (onTrouble_)
+        onTrouble_("The session log " + what + ": " + reason + "; the session goes on without it");
 }

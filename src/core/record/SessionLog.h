@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The session log of one site: every status text of the FTP client, as the output pane
-// shows it, appended with its time and direction to the site's file of the day
+// shows it (a "SITE ADDUSER" password masked even where the pane shows it as typed),
+// appended with its time and direction to the site's file of the day
 // (LogPlace.h). The window and zefrun-cli feed it the same texts they show. Lines are
 // held while a batch of texts is taken and written at its end, whole, so a kill loses at
 // most the batch under way and tears nothing but the last line. The first failure to
 // open or write is told once through onTrouble; the session goes on without it.
-#include "core/sites/StatusLine.h"
 #include "core/record/LogFile.h"
 #include "core/record/LogLine.h"
+#include "core/sites/StatusLine.h"
 
 #include <QDate>
 #include <QString>
@@ -20,7 +21,8 @@ class TStatusLines;
 class SessionLog {
 public:
     // folder: the logs folder (SessionLogsFolder() but in tests).
-    SessionLog(const QString& folder, const std::string& site, std::function<void(const std::string&)> onTrouble);
+    SessionLog(const QString& folder, const std::string& site,
+               std::function<void(const std::string&)> onTrouble);
     ~SessionLog();
     SessionLog(const SessionLog&) = delete;
     SessionLog& operator=(const SessionLog&) = delete;
