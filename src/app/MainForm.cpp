@@ -107,6 +107,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 TfrmMain::~TfrmMain() {
+    tornDown = true;
     // Saves only when no save has succeeded since the restore (a failed save at close).
     RunGuarded([this] { AutoPropertiesStore1->Destroy(this); });
     // Controls going away emit focus and change signals; no handler may run on a half
@@ -285,6 +286,9 @@ void TfrmMain::CreateMenus() {
     KeepSessionLogs1 = File1->addAction("Keep Session Logs");
     KeepSessionLogs1->setObjectName("KeepSessionLogs1");
     KeepSessionLogs1->setCheckable(true);
+    DesktopNotices1 = File1->addAction("Desktop Notifications");
+    DesktopNotices1->setObjectName("DesktopNotices1");
+    DesktopNotices1->setCheckable(true);
     File1->addSeparator();
     Exit1 = File1->addAction("E&xit");
     Exit1->setObjectName("Exit1");

@@ -63,6 +63,7 @@ public:
     QAction* SaveOutput1 = nullptr;       // "Save Output...": the pane's text to a file
     QAction* ProtectPasswords1 = nullptr; // "Protect Saved Passwords...": where their key lives
     QAction* KeepSessionLogs1 = nullptr;  // "Keep Session Logs": a log per site, checkable
+    QAction* DesktopNotices1 = nullptr;   // "Desktop Notifications": a word while out of sight
     QAction* Exit1 = nullptr;
     QMenu* Help1 = nullptr;
     QAction* About1 = nullptr;
@@ -155,10 +156,16 @@ public:
 
     // --- The operator's record (session/) ---
     void KeepSessionLogsClick(QObject* Sender);
-    // A new session's log for site when logs are kept; none otherwise.
+    // A new session's record: its log for site when logs are kept, and no goodbye yet.
     void StartSessionLog(const QString& site);
     // A log that cannot be written says so once, in the message panel.
     void ShowRecordNotice(const std::string& text);
+    void DesktopNoticesClick(QObject* Sender);
+    // An exchange's final reply: a long wait or a failure is worth a word from the desktop.
+    void FTPReplyDone(int code, const std::string& text, int milliseconds);
+    // A notification named after the site, and the urgency hint, while the window is not
+    // the active one and notifications are on.
+    void NotifyOutOfSight(const std::string& text);
 
     // --- Commands (commands/) ---
     void CommandTextKeyPress(QObject* Sender, char& Key);
@@ -225,4 +232,8 @@ private:
     std::unique_ptr<SessionLog> sessionLog;
     QString loggedSite;
     std::string recordNotice;
+    // The session under way said goodbye (QUIT went out): its close is no drop.
+    bool goodbyeSent = false;
+    int noticeMilliseconds = 0; // an exchange this long is worth a word
+    bool tornDown = false;      // set as the window is destroyed
 };

@@ -35,10 +35,12 @@ void TfrmMain::FTPDisconnect() {
     auto* timer = there(Timer1);
     if (check && timer && check->isChecked()) timer->stop();
     if (auto* button = there(bbLogin)) button->setEnabled(true);
+    if (!goodbyeSent) NotifyOutOfSight("The connection closed without LOGOFF");
 }
 
 void TfrmMain::FTPStatus(const TStatusLines& lines) {
     if (sessionLog) sessionLog->record(lines);
+    if (lines.source() == TStatusLines::Source::Sent && TrimStatus(lines[0]) == "QUIT") goodbyeSent = true;
     statusShown.clear();
     bool goodbye = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -16,8 +16,15 @@
 
 void TfrmMain::WireRecord() {
     WireHandler(KeepSessionLogs1, &QAction::triggered, &TfrmMain::KeepSessionLogsClick);
+    WireHandler(DesktopNotices1, &QAction::triggered, &TfrmMain::DesktopNoticesClick);
     const RecordSettings settings = ReadRecordSettings();
     KeepSessionLogs1->setChecked(settings.keepSessionLogs);
+    DesktopNotices1->setChecked(settings.desktopNotices);
+    noticeMilliseconds = settings.noticeSeconds * 1000;
+    QPointer<TfrmMain> self(this);
+    FTP->OnReplyDone = [self](int code, const std::string& text, int milliseconds) {
+        if (self) self->FTPReplyDone(code, text, milliseconds);
+    };
     RemoveOldSessionLogs(SessionLogsFolder(), settings.logDays, QDate::currentDate());
 }
 
@@ -36,6 +43,7 @@ void TfrmMain::StartSessionLog(const QString& site) {
     sessionLog.reset();
     recordNotice.clear();
     loggedSite = site;
+    goodbyeSent = false;
     if (!KeepSessionLogs1->isChecked()) return;
     QPointer<TfrmMain> self(this);
     sessionLog =

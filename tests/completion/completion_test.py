@@ -67,7 +67,10 @@ class Completion(unittest.TestCase):
             (["zefrun-cli", "run", "zbeta", "SITE WHO", ""], []),
             (["zefrun-cli", "run", "--all", ""], []),
             (["zefrun-cli", "run", "--sites", "alpha,zbe"], ["alpha,zbeta"]),
-            (["zefrun-cli", ""], ["list", "run", "site"]),
+            (["zefrun-cli", ""], ["list", "log", "run", "site"]),
+            (["zefrun-cli", "log", "al"], ["alpha"]),
+            (["zefrun-cli", "log", "alpha", "--"], ["--grep", "--since", "--until"]),
+            (["zefrun-cli", "log", "alpha", "--since", ""], []),
             (["zefrun-cli", "--"], ["--help", "--version"]),
             (["zefrun-cli", "list", "--"], ["--json"]),
             (["zefrun-cli", "site", ""], ["add", "remove", "set", "show"]),
@@ -97,7 +100,7 @@ class Completion(unittest.TestCase):
         cli_help = self.run_tool(["zefrun-cli", "--help"])
         offered = set()
         for words in (["--"], ["list", "-"], ["run", "-"], ["site", "add", "x", "-"], ["site", "set", "x", "-"],
-                      ["site", "show", "x", "-"], [""], ["site", ""]):
+                      ["site", "show", "x", "-"], ["log", "x", "-"], [""], ["site", ""]):
             offered.update(self.complete("zefrun-cli", *words))
         # Its options, and its actions with site's own ("site add NAME").
         named = set(re.findall(r"(?:^ +|, )(-[-\w]+)", cli_help, re.M))

@@ -51,3 +51,7 @@ void WriteKeepSessionLogs(bool on) {
 void WriteShowTimes(bool on) {
     writeSwitch(kShowTimesValue, on);
 }
+
+void WriteDesktopNotices(bool on) {
+    writeSwitch(kDesktopNoticesValue, on);
+}

@@ -19,3 +19,4 @@ RecordSettings ReadRecordSettings();
 // Writes the one value that a menu toggles, creating the options key when missing.
 void WriteKeepSessionLogs(bool on);
 void WriteShowTimes(bool on);
+void WriteDesktopNotices(bool on);

@@ -97,6 +97,10 @@ public:
     // reply is shown and the command waits on for its final reply; lines that come while
     // nothing is awaited are told as they come and answer nothing.
     SharedHandler<void(const TStatusLines& lines)> OnStatusLines;
+    // Told when an exchange (the greeting, a login command, a command, QUIT) gets its
+    // final reply, after its lines: the reply's code and first line, and the time from
+    // the moment the command was sent (the greeting: from the connection) in ms.
+    std::function<void(int code, const std::string& text, int milliseconds)> OnReplyDone;
     std::function<void(int number, const std::string& text)> OnError;
     std::function<void(bool& handled, int transaction)> OnFailure;
     // Asked during the handshake when the server's certificate fails the checks against

@@ -10,6 +10,7 @@
 
 #include <QAbstractSocket>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QList>
 #include <QPointer>
@@ -51,6 +52,7 @@ struct FtpExchange {
     FtpReply reply;
     std::string error;      // why it ended without a reply
     bool calledOff = false; // ended by a logoff while it waited
+    QElapsedTimer since;    // from the moment it was sent (the greeting: connected)
 };
 
 // What a wait waits for, held by reference: passing a lambda costs no allocation, as a

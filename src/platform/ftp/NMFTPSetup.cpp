@@ -87,6 +87,7 @@ std::shared_ptr<FtpExchange> TNMFTP::Impl::open(const QHostAddress& address, int
     spoken = false;
     // The greeting is read like any reply, so it waits on the wire from the start.
     auto greeting = std::make_shared<FtpExchange>();
+    greeting->since.start();
     wire.assign(1, greeting);
     setUp = SetUp::Waiting;
     const QIODevice::OpenMode mode =

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QTcpSocket>
+#include <algorithm>
+#include <climits>
 #include <sys/socket.h>
 
 using namespace ftptext;
@@ -101,6 +103,7 @@ bool TNMFTP::Impl::pump() {
     auto next = queue.front();
     queue.pop_front();
     wire.push_back(next);
+    next->since.start();
     // Sent before it is echoed: the echo's handler may issue a command of its own, which
     // then queues behind this one instead of waiting for a line never sent.
     send(next->line);
@@ -112,6 +115,7 @@ void TNMFTP::Impl::startQuit(const std::shared_ptr<FtpExchange>& quit) {
     failWaiting(kClosedWhileWaiting, true);
     if (wire.empty() && !showUnread()) return;
     wire.push_back(quit);
+    quit->since.start();
     send(quit->line);
     status(quit->shown, TStatusLines::Source::Sent);
 }
@@ -196,6 +200,7 @@ void TNMFTP::Impl::drain(Reads reads) {
 
 bool TNMFTP::Impl::dispatch(const FramedLines& lines) {
     std::shared_ptr<FtpExchange> finished;
+    bool answered = false; // the reply ends an exchange that still waited for it
     if (lines.completes && quitting) {
         const std::size_t lastStart = lines.ends.size() > 1 ? lines.ends[lines.ends.size() - 2] : 0;
         if (lines.text.substr(lastStart, 3) == "221") goodbyeSeen = true;
@@ -209,10 +214,17 @@ bool TNMFTP::Impl::dispatch(const FramedLines& lines) {
         if (!finished->done) {
             finished->done = true;
             finished->reply = *lines.completes;
+            answered = true;
         }
     }
     if (!status(lines)) return false;
     if (!finished) return true;
+    if (answered && q->OnReplyDone) {
+        QPointer<TNMFTP> alive(q);
+        const int ms = int(std::min<qint64>(finished->since.elapsed(), INT_MAX));
+        RunGuarded([&] { q->OnReplyDone(lines.completes->code, lines.completes->text, ms); });
+        if (!alive) return false;
+    }
     if (wire.empty() && securing) framer.clear();
     return pump();
 }
