@@ -5,6 +5,7 @@
 #include "WaitUntil.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -212,5 +213,54 @@ TEST_F(CliFleet, JobsAboveTheOpenFilesLimitRunWithinItAndSaySoOnce) {
         EXPECT_NE(err[0].find("--jobs 60 is more than the open-files limit of"), std::string::npos) << err[0];
         EXPECT_GT(most, 1);
         EXPECT_LT(most, kSites);
+    }
+}
+
+TEST_F(CliFleet, ALineThatNeverEndsHoldsNoOtherSiteBack) {
+    save("quick");
+    save("endless", {.port = hung.port()});
+    // More than a JSON object is held for, and no line end: the line goes on for ever.
+    hung.on("SITE WHO", {"200-" + std::string(3 << 19, 'x')});
+    for (const bool json : {false, true}) {
+        SCOPED_TRACE(json ? "json" : "text");
+        QProcess process;
+        QStringList args{"run", "--sites", "endless,quick", "SITE WHO"};
+        if (json) args << "--json";
+        const int before = hung.connections();
+        process.start(ZEFRUN_CLI_BINARY, args);
+        ASSERT_TRUE(process.waitForStarted());
+        process.closeWriteChannel();
+        ASSERT_TRUE(
+            waitUntil([&] { return hung.connections() == before + 1 && hung.hasReceived("SITE WHO"); }));
+        // The other site's reply comes out whole while the endless one still streams.
+        QByteArray out;
+        const QByteArray quickDone =
+            json ? "{\"site\":\"quick\",\"command\":\"SITE WHO\"" : "quick: 200 Command Successful.\n";
+        const QByteArray endlessBegun =
+            json ? "{\"site\":\"endless\",\"command\":\"SITE WHO\",\"lines\":[\"200-xxx" : "endless: 200-xxx";
+        EXPECT_TRUE(waitUntil([&] {
+            out += process.readAllStandardOutput();
+            return out.contains(quickDone) && out.contains(endlessBegun);
+        }));
+        EXPECT_EQ(process.state(), QProcess::Running);
+        process.terminate();
+        ASSERT_TRUE(waitUntil([&] { return process.state() == QProcess::NotRunning; }));
+        EXPECT_EQ(process.exitCode(), 143);
+        if (!json) continue;
+        // The endless reply in objects of at most about a mebibyte, each one whole; the
+        // line they cut goes on from one to the next.
+        out += process.readAllStandardOutput();
+        QString line;
+        int parts = 0;
+        for (const QJsonObject& o : jsonLines(out.toStdString())) {
+            if (o["site"] != "endless") continue;
+            ++parts;
+            line += o["lines"].toArray().last().toString();
+            EXPECT_EQ(o["more"].toBool(), !o.contains("error"));
+            EXPECT_EQ(o["partial"].toBool(), !o.contains("error"));
+        }
+        EXPECT_GE(parts, 2);
+        EXPECT_EQ(line.left(4), "200-");
+        EXPECT_EQ(line.mid(4), QString(line.size() - 4, 'x'));
     }
 }

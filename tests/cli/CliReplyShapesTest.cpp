@@ -90,7 +90,8 @@ TEST_F(CliReplyShapes, AnEscapeSequenceAcrossPiecesOfALongLineIsReadWhole) {
 }
 
 // A long line whose connection is cut before its end ends where it was cut: what is
-// written next, another site's line among them, starts a line of its own.
+// written next, another site's line among them, starts a line of its own. Many sites at
+// once write its pieces as lines of their own.
 TEST_F(CliReplyShapes, ALongLineCutOffWithItsConnectionEndsWhereItWasCut) {
     save("alpha");
     save("beta");
@@ -98,12 +99,12 @@ TEST_F(CliReplyShapes, ALongLineCutOffWithItsConnectionEndsWhereItWasCut) {
     const struct {
         const char* name;
         QStringList args;
-        std::vector<std::string> starts; // how each line of the output starts
+        std::vector<std::string> prefixes; // of the sites, in the order they run
     } cases[] = {
-        {"one site", {"run", "alpha", "SITE BIG"}, {"200-aaa"}},
+        {"one site", {"run", "alpha", "SITE BIG"}, {""}},
         {"sites one after the other",
          {"run", "--sites", "alpha,beta", "--jobs", "1", "SITE BIG"},
-         {"alpha: 200-aaa", "beta: 200-aaa"}},
+         {"alpha: ", "beta: "}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,10 +113,19 @@ TEST_F(CliReplyShapes, ALongLineCutOffWithItsConnectionEndsWhereItWasCut) {
         ASSERT_FALSE(run.out.empty());
         EXPECT_EQ(run.out.back(), '\n');
         const Lines lines = linesOf(run.out);
-        ASSERT_EQ(lines.size(), c.starts.size());
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            EXPECT_EQ(lines[i].substr(0, c.starts[i].size()), c.starts[i]);
-            EXPECT_EQ(lines[i].find_first_not_of('a', c.starts[i].size()), std::string::npos);
+        if (c.prefixes.size() == 1) {
+            EXPECT_EQ(lines.size(), 1u);
         }
+        // Each site's lines in turn, which joined are the line as far as it came.
+        std::size_t at = 0;
+        for (const std::string& prefix : c.prefixes) {
+            SCOPED_TRACE(prefix);
+            std::string joined;
+            for (; at < lines.size() && lines[at].rfind(prefix, 0) == 0; ++at)
+                joined += lines[at].substr(prefix.size());
+            EXPECT_EQ(joined.substr(0, 7), "200-aaa");
+            EXPECT_EQ(joined.find_first_not_of('a', 4), std::string::npos);
+        }
+        EXPECT_EQ(at, lines.size());
     }
 }

@@ -78,7 +78,8 @@ void ReplyPrinter::put(const QByteArray& bytes) {
 
 void ReplyPrinter::Begin(const std::string& command) {
     if (!json_) return;
-    pending_ = '{' + prefix_ + "\"command\":" + jsonString(fromBytes(command)) + ",\"lines\":[";
+    header_ = '{' + prefix_ + "\"command\":" + jsonString(fromBytes(command)) + ",\"lines\":[";
+    pending_ = header_;
     open_ = true;
     firstLine_ = true;
 }
@@ -112,10 +113,17 @@ void ReplyPrinter::Line(std::string_view received, bool continues) {
     }
     const QString shown = text(status, continues);
     if (!json_) {
-        // The other sites wait until the line is out whole.
-        if (continues && !streaming_.owns_lock()) streaming_ = std::unique_lock(output_.mutex);
         const QByteArray bytes = shown.toUtf8();
         coloured_ = (coloured_ && !first) || bytes.contains('\x1b');
+        if (!prefix_.isEmpty()) {
+            // Many sites at once: a piece of a long line is a line of its own, so no site
+            // waits for another's line to end.
+            inLine_ = false;
+            put(prefix_ + bytes + lineEnd());
+            return;
+        }
+        // Alone on the output: the line is written as one.
+        if (continues && !streaming_.owns_lock()) streaming_ = std::unique_lock(output_.mutex);
         put((first ? prefix_ : QByteArray()) + bytes + (continues ? "" : lineEnd()));
         if (!continues && streaming_.owns_lock()) streaming_.unlock();
         return;
@@ -130,9 +138,25 @@ void ReplyPrinter::Line(std::string_view received, bool continues) {
     }
     pending_ += piece;
     if (pending_.size() < holdLimit_) return;
+    if (!prefix_.isEmpty()) {
+        spill();
+        return;
+    }
     streaming_ = std::unique_lock(output_.mutex);
     WriteOutput(output_.file, pending_);
     pending_.clear();
+}
+
+void ReplyPrinter::spill() {
+    {
+        const std::lock_guard lock(output_.mutex);
+        WriteOutput(output_.file,
+                    pending_ + (inLine_ ? "\"],\"more\":true,\"partial\":true}\n" : "],\"more\":true}\n"));
+    }
+    pending_ = header_;
+    // A line cut here goes on as the first string of the next object.
+    firstLine_ = !inLine_;
+    if (inLine_) pending_ += '"';
 }
 
 void ReplyPrinter::finish(const QByteArray& tail) {

@@ -9,9 +9,12 @@
 // command it then leaves unsent {"command": ..., "skipped": true}.
 //
 // Sites running at once share the output: a line, and a JSON object, is written whole,
-// never torn by another site's. A JSON object is held until it is complete; one that
-// grows past kHeldJson takes the output for itself and streams the rest, so no reply is
-// ever held in memory whole.
+// never torn by another site's, and never held behind another site's. A piece of a line
+// too long for the client is written as a line of its own, as it comes. A JSON object is
+// held until it is complete; one that grows past kHeldJson goes out as it is, with
+// "more": true (and "partial": true when its last line goes on), and the reply goes on
+// in the next object of the site, so no reply is ever held in memory whole. Alone on the
+// output, a long line is written as one line and a JSON object streams as it comes.
 #include <QByteArray>
 #include <QString>
 #include <cstdio>
@@ -68,6 +71,8 @@ private:
     void put(const QByteArray& bytes);
     void finish(const QByteArray& tail);
     void putObject(const QByteArray& object);
+    // Writes the JSON object held, marked to go on in the next one, which it begins.
+    void spill();
 
     RunOutput& output_;
     bool json_;
@@ -81,6 +86,7 @@ private:
     bool coloured_ = false; // the line being written holds a colour sequence
     // The end of the last piece that began an escape sequence, read with the next piece.
     std::string carried_;
+    QByteArray header_; // the start of the JSON object of the command
     QByteArray pending_;
     std::unique_lock<std::mutex> streaming_; // the output, taken for one object
 };
