@@ -26,26 +26,6 @@ const int kQuietMs = 2;
 const qsizetype kWriteChunk = 1 << 20;
 const QColor kMatchColor(255, 214, 0);
 
-struct KeyScroll {
-    int key;
-    bool ctrl;
-    bool vertical;
-    QAbstractSlider::SliderAction action;
-};
-
-const KeyScroll kKeyScrolls[] = {
-    {Qt::Key_Up, false, true, QAbstractSlider::SliderSingleStepSub},
-    {Qt::Key_Down, false, true, QAbstractSlider::SliderSingleStepAdd},
-    {Qt::Key_PageUp, false, true, QAbstractSlider::SliderPageStepSub},
-    {Qt::Key_PageDown, false, true, QAbstractSlider::SliderPageStepAdd},
-    {Qt::Key_Home, true, true, QAbstractSlider::SliderToMinimum},
-    {Qt::Key_End, true, true, QAbstractSlider::SliderToMaximum},
-    {Qt::Key_Left, false, false, QAbstractSlider::SliderSingleStepSub},
-    {Qt::Key_Right, false, false, QAbstractSlider::SliderSingleStepAdd},
-    {Qt::Key_Home, false, false, QAbstractSlider::SliderToMinimum},
-    {Qt::Key_End, false, false, QAbstractSlider::SliderToMaximum},
-};
-
 } // namespace
 
 TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent), d(std::make_unique<Impl>()) {
@@ -165,12 +145,14 @@ void TMemo::select(int fromLine, int fromColumn, int toLine, int toColumn) {
     d->anchor = d->clamp(fromLine, fromColumn);
     d->cursor = d->clamp(toLine, toColumn);
     viewport()->update();
+    tellSelection();
 }
 
 void TMemo::selectAll() {
     d->anchor = Pos{};
     d->cursor = d->end();
     viewport()->update();
+    tellSelection();
 }
 
 std::optional<std::pair<int, int>> TMemo::selectionStart() const {
@@ -351,6 +333,7 @@ void TMemo::paintEvent(QPaintEvent* event) {
         painter.drawText(QPointF(left + m.x(text, c0), baseline), text.mid(c0, c1 - c0));
         painter.restore();
     }
+    paintCaret(painter);
     if (d->widest > widestBefore) scheduleLayout();
 }
 
@@ -374,25 +357,6 @@ void TMemo::changeEvent(QEvent* event) {
     }
 }
 
-void TMemo::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Copy)) {
-        copyToClipboard();
-        return;
-    }
-    if (event->matches(QKeySequence::SelectAll)) {
-        selectAll();
-        return;
-    }
-    const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    for (const KeyScroll& k : kKeyScrolls) {
-        if (k.key == event->key() && k.ctrl == ctrl) {
-            (k.vertical ? verticalScrollBar() : horizontalScrollBar())->triggerAction(k.action);
-            return;
-        }
-    }
-    event->ignore();
-}
-
 void TMemo::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mousePressEvent(event);
@@ -404,6 +368,7 @@ void TMemo::mousePressEvent(QMouseEvent* event) {
     d->selecting = true;
     d->dragPos = at;
     viewport()->update();
+    tellSelection();
 }
 
 void TMemo::mouseMoveEvent(QMouseEvent* event) {
@@ -419,6 +384,7 @@ void TMemo::mouseReleaseEvent(QMouseEvent* event) {
     d->cursor = d->posAt(event->position().toPoint(), verticalScrollBar()->value(),
                          kMargin - horizontalScrollBar()->value());
     viewport()->update();
+    tellSelection();
     QClipboard* clipboard = QGuiApplication::clipboard();
     const QString text = selectedText();
     if (clipboard->supportsSelection() && !text.isEmpty()) clipboard->setText(text, QClipboard::Selection);
@@ -429,6 +395,7 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
     d->selectWordAt(event->position().toPoint(), verticalScrollBar()->value(),
                     kMargin - horizontalScrollBar()->value());
     viewport()->update();
+    tellSelection();
 }
 
 void TMemo::timerEvent(QTimerEvent* event) {
@@ -471,4 +438,5 @@ void TMemo::dragTo(const QPoint& viewportPos) {
         d->autoScroll.start(kAutoScrollMs, this);
     }
     viewport()->update();
+    tellSelection();
 }

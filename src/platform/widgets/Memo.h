@@ -16,6 +16,7 @@
 #include <utility>
 
 class QIODevice;
+class QPainter;
 
 class TMemo : public QAbstractScrollArea {
     Q_OBJECT
@@ -88,6 +89,10 @@ signals:
     // The lines changed, told with the layout that shows them: replaced (cleared or set
     // anew), the oldest dropped, or else only appended to.
     void linesChanged(bool replaced, bool dropped);
+    // The caret moved, or the selection changed, by the keyboard, the mouse or a call.
+    void caretMoved();
+    // The selected text changed (not only the caret within an empty selection).
+    void selectionChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -95,6 +100,8 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -112,5 +119,11 @@ private:
     void dragTo(const QPoint& viewportPos);
     void scrollIntoView(int line, int fromColumn, int toColumn);
     void countAfterPaint();
+    // The caret (MemoCaret.cpp): a move of the keyboard's table, selecting when select.
+    void moveCaret(int move, bool select);
+    void keepCaretInView();
+    qreal caretX() const;
+    void paintCaret(QPainter& painter) const;
+    void tellSelection();
     void countSome();
 };

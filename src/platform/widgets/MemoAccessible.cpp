@@ -58,6 +58,25 @@ void AttachMemoAccessibility(TMemo* memo) {
 TMemoAccessibility::TMemoAccessibility(TMemo* memo) : QObject(memo), memo_(memo) {
     setObjectName("MemoAccessibility");
     connect(memo, &TMemo::linesChanged, this, &TMemoAccessibility::linesChanged);
+    connect(memo, &TMemo::caretMoved, this, &TMemoAccessibility::caretMoved);
+    connect(memo, &TMemo::selectionChanged, this, &TMemoAccessibility::selectionChanged);
+}
+
+// Readers follow the caret (and read the line it lands on) and the selection by these.
+void TMemoAccessibility::caretMoved() {
+    if (!QAccessible::isActive()) return;
+    const auto [line, column] = memo_->caret();
+    QAccessibleTextCursorEvent moved(memo_, offsetOf(line, column));
+    QAccessible::updateAccessibility(&moved);
+}
+
+void TMemoAccessibility::selectionChanged() {
+    if (!QAccessible::isActive()) return;
+    const auto from = memo_->selectionStart(), to = memo_->selectionEnd();
+    const int start = from ? offsetOf(from->first, from->second) : offsetOf(memo_->caret().first, memo_->caret().second);
+    const int end = to ? offsetOf(to->first, to->second) : start;
+    QAccessibleTextSelectionEvent changed(memo_, start, end);
+    QAccessible::updateAccessibility(&changed);
 }
 
 TMemoAccessibility* TMemoAccessibility::of(const TMemo* memo) {

@@ -3,7 +3,8 @@
 // The output pane as assistive technology sees it (Qt's accessibility, AT-SPI on Linux): a
 // read-only multi-line text whose lines, selection and caret can be read, with the lines as
 // shown joined by line breaks. New lines are announced as inserted text, a few times a
-// second at most while a reply streams.
+// second at most while a reply streams; moves of the caret and changes of the selection
+// are told as they happen.
 #include <QAccessibleWidget>
 #include <QBasicTimer>
 #include <QElapsedTimer>
@@ -41,6 +42,8 @@ protected:
 
 private:
     void linesChanged(bool replaced, bool dropped);
+    void caretMoved();
+    void selectionChanged();
     void announce();
     // Brings the offsets up to the pane's lines, which decodes the last line again: each
     // public call does it once, then reads the offsets through these.

@@ -205,6 +205,7 @@ bool TMemo::findFrom(int line, int column, bool backwards) {
         d->cursor = {found->line, found->column + length};
         d->match = {{d->idOf(found->line), found->column}};
         scrollIntoView(found->line, found->column, found->column + length);
+        tellSelection();
     }
     d->restartCount();
     viewport()->update();

@@ -112,6 +112,7 @@ struct TMemo::Impl {
     qreal longestWidth = 0;
     qreal widest = 0; // widest line painted so far; a proportional font can make it wider
     Pos anchor, cursor;
+    Pos toldAnchor, toldCursor; // as last told with TMemo::caretMoved
     bool layoutPending = false; // a layout is owed
     bool layoutQueued = false;  // one is posted for the next turn
     QElapsedTimer sinceLayout;  // started at each layout

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -208,7 +209,7 @@ TEST_F(MemoTest, TypingAndPastingChangeNothing) {
     EXPECT_EQ(memo.Lines(), QStringList({"alpha", "beta"}));
 }
 
-TEST_F(MemoTest, KeysScrollTheView) {
+TEST_F(MemoTest, KeysMoveTheCaretAndTheViewFollowsIt) {
     QStringList lines = numbered(300);
     lines[10] = QString(400, 'w');
     fill(lines);
@@ -216,31 +217,135 @@ TEST_F(MemoTest, KeysScrollTheView) {
     const int page = vbar()->pageStep();
     ASSERT_GT(page, 2);
     ASSERT_GT(hbar()->maximum(), 0);
-    const int step = hbar()->singleStep();
+    const int last = 299, lastLength = int(lines[last].size());
     struct Case {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
+        std::pair<int, int> caret;
         int vertical, horizontal;
     } cases[] = {
-        {Qt::Key_Down, {}, 1, 0},
-        {Qt::Key_Down, {}, 2, 0},
-        {Qt::Key_Up, {}, 1, 0},
-        {Qt::Key_PageDown, {}, 1 + page, 0},
-        {Qt::Key_PageUp, {}, 1, 0},
-        {Qt::Key_End, Qt::ControlModifier, vbar()->maximum(), 0},
-        {Qt::Key_Right, {}, vbar()->maximum(), step},
-        {Qt::Key_End, {}, vbar()->maximum(), hbar()->maximum()},
-        {Qt::Key_Left, {}, vbar()->maximum(), hbar()->maximum() - step},
-        {Qt::Key_Home, {}, vbar()->maximum(), 0},
-        {Qt::Key_Home, Qt::ControlModifier, 0, 0},
-        {Qt::Key_Up, {}, 0, 0},
+        {Qt::Key_Down, {}, {1, 0}, 0, 0},
+        {Qt::Key_End, {}, {1, 6}, 0, 0},
+        {Qt::Key_Right, {}, {2, 0}, 0, 0},
+        {Qt::Key_Left, {}, {1, 6}, 0, 0},
+        {Qt::Key_Home, {}, {1, 0}, 0, 0},
+        {Qt::Key_Left, {}, {0, 6}, 0, 0},
+        {Qt::Key_Up, {}, {0, 6}, 0, 0},
+        {Qt::Key_PageDown, {}, {page, 6}, page, 0},
+        {Qt::Key_PageUp, {}, {0, 6}, 0, 0},
+        {Qt::Key_End, Qt::ControlModifier, {last, lastLength}, vbar()->maximum(), 0},
+        {Qt::Key_Right, {}, {last, lastLength}, vbar()->maximum(), 0},
+        {Qt::Key_Down, {}, {last, lastLength}, vbar()->maximum(), 0},
+        {Qt::Key_Home, Qt::ControlModifier, {0, 0}, 0, 0},
+        {Qt::Key_Left, {}, {0, 0}, 0, 0},
+        {Qt::Key_Down, {}, {1, 0}, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
         QTest::keyClick(&memo, c.key, c.modifiers);
+        EXPECT_EQ(memo.caret(), c.caret);
         EXPECT_EQ(vbar()->value(), c.vertical);
         EXPECT_EQ(hbar()->value(), c.horizontal);
+        EXPECT_TRUE(memo.selectedText().isEmpty());
     }
+    // The wide line: its end scrolls the view as far right as it goes, its start back.
+    for (int i = 1; i < 10; ++i)
+        QTest::keyClick(&memo, Qt::Key_Down);
+    QTest::keyClick(&memo, Qt::Key_End);
+    EXPECT_EQ(memo.caret(), std::pair(10, 400));
+    EXPECT_EQ(hbar()->value(), hbar()->maximum());
+    QTest::keyClick(&memo, Qt::Key_Home);
+    EXPECT_EQ(hbar()->value(), 0);
+}
+
+TEST_F(MemoTest, ShiftWithTheCaretKeysSelectsAndCtrlCCopiesIt) {
+    fill({"first line", "second", "third"});
+    memo.setFocus();
+    const struct {
+        const char* name;
+        std::vector<QKeyCombination> keys;
+        QString selected;
+    } cases[] = {
+        {"the first line", {Qt::CTRL | Qt::Key_Home, Qt::SHIFT | Qt::Key_End}, "first line"},
+        {"a word back", {Qt::CTRL | Qt::Key_Home, Qt::Key_End, Qt::SHIFT | Qt::Key_Left, Qt::SHIFT | Qt::Key_Left},
+         "ne"},
+        {"over a line break", {Qt::CTRL | Qt::Key_Home, Qt::Key_End, Qt::SHIFT | Qt::Key_Right}, "\n"},
+        {"two lines down", {Qt::CTRL | Qt::Key_Home, Qt::SHIFT | Qt::Key_Down, Qt::SHIFT | Qt::Key_Down},
+         "first line\nsecond\n"},
+        {"to the text's end", {Qt::Key_Down, Qt::SHIFT | Qt::CTRL | Qt::Key_End}, "second\nthird"},
+        {"a move without Shift ends it", {Qt::SHIFT | Qt::Key_Up, Qt::Key_Right}, ""},
+        {"all", {Qt::CTRL | Qt::Key_A}, "first line\nsecond\nthird"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        memo.select(0, 0, 0, 0);
+        for (const QKeyCombination k : c.keys)
+            QTest::keyClick(&memo, k.key(), k.keyboardModifiers());
+        EXPECT_EQ(memo.selectedText(), c.selected);
+        QGuiApplication::clipboard()->setText("before");
+        QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.selected.isEmpty() ? "before" : c.selected);
+    }
+}
+
+TEST_F(MemoTest, NewLinesLeaveACaretPlacedAboveTheEnd) {
+    fill(numbered(5));
+    memo.setFocus();
+    QTest::keyClick(&memo, Qt::Key_Down);
+    QTest::keyClick(&memo, Qt::Key_Right);
+    for (const QString& line : numbered(500))
+        memo.append(line);
+    pumpEvents();
+    EXPECT_EQ(memo.caret(), std::pair(1, 1));
+    EXPECT_EQ(vbar()->value(), 0);
+}
+
+TEST_F(MemoTest, CaretAndSelectionChangesAreToldOnceEach) {
+    fill({"alpha", "beta"});
+    memo.setFocus();
+    int moves = 0, selections = 0;
+    QObject::connect(&memo, &TMemo::caretMoved, [&] { ++moves; });
+    QObject::connect(&memo, &TMemo::selectionChanged, [&] { ++selections; });
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        int moves, selections;
+    } cases[] = {
+        {"a key moves the caret", [&] { QTest::keyClick(&memo, Qt::Key_Right); }, 1, 0},
+        {"a key that cannot move", [&] { QTest::keyClick(&memo, Qt::Key_Up); }, 0, 0},
+        {"shift selects", [&] { QTest::keyClick(&memo, Qt::Key_Right, Qt::ShiftModifier); }, 1, 1},
+        {"a move ends the selection", [&] { QTest::keyClick(&memo, Qt::Key_Down); }, 1, 1},
+        {"a click places the caret", [&] { QTest::mouseClick(memo.viewport(), Qt::LeftButton, {}, at(0, 3)); }, 1, 0},
+        {"a shift click selects", [&] { QTest::mouseClick(memo.viewport(), Qt::LeftButton, Qt::ShiftModifier, at(1, 2)); },
+         1, 1},
+        {"select all", [&] { memo.selectAll(); }, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        moves = selections = 0;
+        c.act();
+        EXPECT_EQ(moves, c.moves);
+        EXPECT_EQ(selections, c.selections);
+    }
+}
+
+TEST_F(MemoTest, WithTheFocusThePaneDrawsAFrameAndTheCaret) {
+    fill({" alpha"});
+    memo.setColor(Qt::white);
+    memo.setFontColor(Qt::black);
+    memo.clearFocus();
+    pumpEvents();
+    const QImage without = memo.viewport()->grab().toImage();
+    memo.setFocus();
+    ASSERT_TRUE(waitUntil([this] { return memo.hasFocus(); }));
+    const QImage with = memo.viewport()->grab().toImage();
+    const QColor frame = memo.palette().color(QPalette::Highlight);
+    EXPECT_EQ(QColor(with.pixel(with.width() / 2, 0)), frame);
+    EXPECT_NE(QColor(without.pixel(without.width() / 2, 0)), frame);
+    // The caret: ink at the start of the line, before the blank that begins it.
+    const QPoint caret(2, at(0, 0).y());
+    EXPECT_LT(QColor(with.pixel(caret)).lightness(), 128);
+    EXPECT_GT(QColor(without.pixel(caret)).lightness(), 128);
 }
 
 TEST_F(MemoTest, AppendsScrollToTheEndAndPaintOncePerTurn) {
@@ -293,6 +398,7 @@ TEST_F(MemoTest, AVeryLongLineScrollsAndSelectsToItsEnd) {
     fill({"short", longLine, "after"});
     EXPECT_GT(hbar()->maximum(), 200000);
     memo.setFocus();
+    QTest::keyClick(&memo, Qt::Key_Down);
     QTest::keyClick(&memo, Qt::Key_End);
     EXPECT_EQ(hbar()->value(), hbar()->maximum());
 
