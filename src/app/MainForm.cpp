@@ -15,6 +15,7 @@
 #include "platform/registry/RegIniFile.h"
 #include "platform/widgets/Anchors.h"
 #include "platform/widgets/FontSubstitutes.h"
+#include "platform/widgets/HiddenEchoAccessibility.h"
 #include "platform/widgets/InstantMnemonic.h"
 #include "platform/widgets/Memo.h"
 #include "platform/widgets/MemoFindBar.h"
@@ -163,6 +164,8 @@ void TfrmMain::CreateComponents() {
     CreateCatalogue();
     SetTabOrder();
     NameControls(*this);
+    // The PASSWORD field and the masked prompts tell no reader their text.
+    KeepHiddenEchoesOffAccessibility();
 }
 
 void TfrmMain::CreateSiteInfoPage() {

@@ -2,7 +2,8 @@
 // The program through the real accessibility bus (AT-SPI, packages at-spi2-core and
 // python3-pyatspi) in a D-Bus session of its own: started with --site, its fields read,
 // logged in, a bar group opened and an item pressed through their actions, the output pane
-// read, and no control without a name (tests/app/atspi_probe.py does the reading).
+// read and its first line selected with the keys, no control without a name, and no
+// password ever on the bus (tests/app/atspi_probe.py does the reading).
 #include "QtPrinting.h"
 #include "ScriptedFtpServer.h"
 #include "TempStore.h"
@@ -22,7 +23,7 @@ const int kBoundMs = 120000;
 // the display; the probe's standard output gathers in out.
 class Probe {
 public:
-    Probe(const QString& display, const QStringList& args) {
+    Probe(const QString& display, const QStringList& args, const QStringList& probeArgs = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name :
              {"DBUS_SESSION_BUS_ADDRESS", "WAYLAND_DISPLAY", "XAUTHORITY", "AT_SPI_BUS_ADDRESS"})
@@ -35,9 +36,8 @@ public:
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start("dbus-run-session",
-                      QStringList{"--", "/usr/bin/python3", ZEFRUN_SOURCE_DIR "/tests/app/atspi_probe.py",
-                                  ZEFRUN_BINARY} +
-                          args);
+                      QStringList{"--", "/usr/bin/python3", ZEFRUN_SOURCE_DIR "/tests/app/atspi_probe.py"} +
+                          probeArgs + QStringList{ZEFRUN_BINARY} + args);
     }
     ~Probe() {
         if (process.state() == QProcess::NotRunning) return;
@@ -121,4 +121,34 @@ TEST(AtSpiBus, AScreenReaderReadsAndDrivesTheWindow) {
     EXPECT_TRUE(server.hasReceived("SITE WHO"));
     EXPECT_TRUE(out.contains("PANE ") && out.contains("| bob | SiteOP | idle |")) << out.toStdString();
     EXPECT_TRUE(out.contains("ANNOUNCED ")) << out.toStdString();
+    // Ctrl+Home, Shift+End: the first line selected, the caret's moves and the selection told.
+    EXPECT_TRUE(out.contains("SELECTED '220 zefrun-site (glFTPd 2.x Linux+TLS) ready.'"))
+        << out.toStdString();
+}
+
+TEST(AtSpiBus, NoPasswordTypedSavedPickedOrSentReachesTheBus) {
+    VirtualDisplay x11;
+    ASSERT_FALSE(x11.name().isEmpty()) << "Xvfb (package xvfb) did not start";
+    TempStore store;
+    ScriptedFtpServer server;
+    {
+        TRegIniFile sites("Kolvenbra\\SiTES");
+        sites.WriteString("Staff", "HostName", ScriptedFtpServer::host());
+        sites.WriteString("Staff", "Port", std::to_string(server.port()));
+        sites.WriteString("Staff", "LogIn", "bob");
+        sites.WriteString("Staff", "Security", "None");
+    }
+    const char* secret = "Typed4Secret";
+    Probe probe(x11.name(), {"--site", "Staff"}, {"--secret", secret});
+    ASSERT_TRUE(probe.waitFor("STATUS")) << probe.out.toStdString();
+    probe.process.write("secrets\n");
+    ASSERT_TRUE(probe.waitForEnd());
+    const QByteArray& out = probe.out;
+    EXPECT_EQ(probe.process.exitCode(), 0) << out.toStdString();
+    EXPECT_FALSE(out.contains("FAIL")) << out.toStdString();
+    // Typed, saved and picked again, it was sent: the events were heard while it moved.
+    EXPECT_TRUE(server.hasReceived(std::string("PASS ") + secret));
+    EXPECT_TRUE(out.contains("HEARD ")) << out.toStdString();
+    EXPECT_TRUE(out.contains("PASSWORD ''")) << out.toStdString();
+    EXPECT_FALSE(out.contains("ECHOES 0")) << out.toStdString();
 }

@@ -9,10 +9,15 @@ reports the site fields that --site filled ("LOADED ...") and the status bar's p
 there; reports every field, box, button and check box without a name;
 presses LOGiN, opens the bar's "Information" group through its action, presses
 "Who's Online (compact)" and reads the output pane's text until it holds the reply, checking
-that the pane's text-changed events add up to that text and come a few a second at most. Each failure is a line "FAIL ..."
-and the exit status 1.
+that the pane's text-changed events add up to that text and come a few a second at most; then
+with the keys (xdotool) puts the pane's caret at its start and selects its first line, checking
+the caret and selection events and the selection read back ("SELECTED ...").
+With "secrets" instead of "go", types the password given into PASSWORD, presses SAVE, NEW, picks
+the site again by typing its name and presses LOGiN, while a listener hears every event of the
+bus: no event's data, and no name, description or text of any part of the window, may hold it.
+Each failure is a line "FAIL ..." and the exit status 1.
 
-    atspi_probe.py PROGRAM [ARGUMENT]...
+    atspi_probe.py [--secret PASSWORD] PROGRAM [ARGUMENT]...
 """
 import os
 import signal
@@ -87,15 +92,41 @@ def press(node, action="Press"):
     actions.doAction(names.index(action))
 
 
+def keys(*args):
+    subprocess.run(["xdotool"] + list(args), check=True, timeout=BOUND_S)
+
+
+heard_texts = []  # every string an event of the bus carried, with the event's type
+typed_echoes = []  # what the text-changed events of a password field carried
+
+
+def hear_everything(event):
+    data = event.any_data
+    if isinstance(data, str):
+        heard_texts.append((event.type, data))
+    try:
+        heard_texts.append((event.type, event.source.name or ""))
+        if event.type.startswith("object:text-changed") and event.source.getRole() == pyatspi.ROLE_PASSWORD_TEXT:
+            typed_echoes.append(data)
+    except Exception:  # a part already gone
+        pass
+
+
 def main():
-    program = sys.argv[1:]
+    args = sys.argv[1:]
+    secret = None
+    if args[:1] == ["--secret"]:
+        secret, args = args[1], args[2:]
+        for kind in ("object", "focus", "window"):
+            pyatspi.Registry.registerEventListener(hear_everything, kind)
+    program = args
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
     # The registry runs before the program starts, so the program finds it to register with.
     desktop = pyatspi.Registry.getDesktop(0)
     desktop.childCount
     child = subprocess.Popen(program, env=env)
     try:
-        probe(desktop)
+        probe(desktop, secret)
     finally:
         child.send_signal(signal.SIGTERM)
         try:
@@ -105,7 +136,7 @@ def main():
     return 1 if failures else 0
 
 
-def probe(desktop):
+def probe(desktop, secret):
     app = wait_for("the program on the accessibility bus",
                    lambda: next((a for a in walk_apps(desktop) if a.name == "zefrun"), None))
     if not app:
@@ -120,8 +151,11 @@ def probe(desktop):
     labels = [status.getChildAtIndex(i) for i in range(status.childCount)] if status else []
     panels = [label.name for label in labels if label.getRole() == pyatspi.ROLE_LABEL]
     print("STATUS " + " | ".join(panels), flush=True)
-    if sys.stdin.readline().strip() == "stop":
+    said = sys.stdin.readline().strip()
+    if said == "stop":
         return
+    if said == "secrets":
+        return keep_secret(frame, secret)
 
     for node in walk(frame):
         if node.getRole() in CONTROL_ROLES and not node.name.strip():
@@ -180,6 +214,71 @@ def probe(desktop):
     if len(inserts) > 3 + span / 0.25:
         fail("announced %d times in %.2f s, more than a few a second" % (len(inserts), span))
     pyatspi.Registry.deregisterEventListener(heard, "object:text-changed")
+    select_first_line(pane, text)
+
+
+def select_first_line(pane, text):
+    """Ctrl+Home, Shift+End in the focused pane: caret and selection events, and the first line
+    selected."""
+    moves, selections = [], []
+    def caret(event):
+        if event.source == pane:
+            (moves if event.type.startswith("object:text-caret-moved") else selections).append(event.detail1)
+    pyatspi.Registry.registerEventListener(caret, "object:text-caret-moved", "object:text-selection-changed")
+    pane.queryComponent().grabFocus()
+    wait_for("the pane to have the focus", lambda: pane.getState().contains(pyatspi.STATE_FOCUSED))
+    keys("key", "ctrl+End", "ctrl+Home", "shift+End")
+    first = text.split("\n")[0] if text else ""
+    selected = wait_for("the first line selected", lambda: pane.queryText().getSelection(0) == (0, len(first)))
+    wait_for("the caret's and the selection's events", lambda: len(moves) >= 2 and selections)
+    print("SELECTED %r moves=%r selections=%d" % (
+        text_of(pane)[slice(*pane.queryText().getSelection(0))] if selected else None, moves, len(selections)),
+        flush=True)
+    pyatspi.Registry.deregisterEventListener(caret, "object:text-caret-moved", "object:text-selection-changed")
+
+
+def keep_secret(frame, secret):
+    """The password typed, saved, cleared, picked again and sent: never heard on the bus."""
+    password = find(frame, pyatspi.ROLE_PASSWORD_TEXT)
+    if not password:
+        fail("no password field")
+        return
+    password.queryComponent().grabFocus()
+    wait_for("PASSWORD to have the focus", lambda: password.getState().contains(pyatspi.STATE_FOCUSED))
+    keys("type", "--delay", "20", secret)
+    wait_for("the typed password", lambda: password.queryText().characterCount == len(secret))
+    buttons = {b.name: b for b in walk(frame) if b.getRole() == pyatspi.ROLE_PUSH_BUTTON}
+    press(buttons["SAVE"])
+    press(buttons["NEW"])
+    wait_for("NEW to empty PASSWORD", lambda: password.queryText().characterCount == 0)
+    site = find(frame, pyatspi.ROLE_TEXT, "SiTE NAME")
+    site.queryComponent().grabFocus()
+    wait_for("SiTE NAME to have the focus", lambda: site.getState().contains(pyatspi.STATE_FOCUSED))
+    keys("type", "Staff")
+    wait_for("the saved password picked", lambda: password.queryText().characterCount == len(secret))
+    press(buttons["LOGiN"])
+    wait_for("ONLINE", lambda: find(frame, pyatspi.ROLE_LABEL, "ONLINE"))
+    pump()
+    read = []
+    for node in walk(frame):
+        read += [node.name or "", node.description or ""]
+        try:
+            read.append(text_of(node))
+        except NotImplementedError:
+            pass
+    print("HEARD %d events, READ %d texts, PASSWORD %r" % (len(heard_texts), len(read), text_of(password)),
+          flush=True)
+    # Typed one key at a time, each character would come alone: only the echo may.
+    for data in typed_echoes:
+        if data.strip("*"):
+            fail("PASSWORD told %r" % data)
+    print("ECHOES %d" % len(typed_echoes), flush=True)
+    for kind, data in heard_texts:
+        if secret in data:
+            fail("the password in %s: %r" % (kind, data))
+    for data in read:
+        if secret in data:
+            fail("the password read from the window: %r" % data)
 
 
 def walk_apps(desktop):

@@ -73,7 +73,8 @@ void TMemoAccessibility::caretMoved() {
 void TMemoAccessibility::selectionChanged() {
     if (!QAccessible::isActive()) return;
     const auto from = memo_->selectionStart(), to = memo_->selectionEnd();
-    const int start = from ? offsetOf(from->first, from->second) : offsetOf(memo_->caret().first, memo_->caret().second);
+    const int start =
+        from ? offsetOf(from->first, from->second) : offsetOf(memo_->caret().first, memo_->caret().second);
     const int end = to ? offsetOf(to->first, to->second) : start;
     QAccessibleTextSelectionEvent changed(memo_, start, end);
     QAccessible::updateAccessibility(&changed);

@@ -20,11 +20,11 @@ const struct {
     bool ctrl;
     Move move;
 } kCaretKeys[] = {
-    {Qt::Key_Left, false, Move::Left},         {Qt::Key_Right, false, Move::Right},
-    {Qt::Key_Up, false, Move::Up},             {Qt::Key_Down, false, Move::Down},
-    {Qt::Key_Home, false, Move::LineStart},    {Qt::Key_End, false, Move::LineEnd},
-    {Qt::Key_Home, true, Move::TextStart},     {Qt::Key_End, true, Move::TextEnd},
-    {Qt::Key_PageUp, false, Move::PageUp},     {Qt::Key_PageDown, false, Move::PageDown},
+    {Qt::Key_Left, false, Move::Left},      {Qt::Key_Right, false, Move::Right},
+    {Qt::Key_Up, false, Move::Up},          {Qt::Key_Down, false, Move::Down},
+    {Qt::Key_Home, false, Move::LineStart}, {Qt::Key_End, false, Move::LineEnd},
+    {Qt::Key_Home, true, Move::TextStart},  {Qt::Key_End, true, Move::TextEnd},
+    {Qt::Key_PageUp, false, Move::PageUp},  {Qt::Key_PageDown, false, Move::PageDown},
 };
 
 } // namespace
@@ -109,7 +109,8 @@ void TMemo::keepCaretInView() {
     const qreal x = caretX() + h->value();
     const int width = viewport()->width();
     if (x < h->value() + kMargin) h->setValue(int(x) - kMargin);
-    if (x > h->value() + width - kMargin) h->setValue(int(std::min(x, qreal(INT_MAX / 2))) - width + 2 * kMargin);
+    if (x > h->value() + width - kMargin)
+        h->setValue(int(std::min(x, qreal(INT_MAX / 2))) - width + 2 * kMargin);
 }
 
 // The caret's x in the viewport; a fixed pitch places it without decoding the line.

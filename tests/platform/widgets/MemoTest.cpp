@@ -267,10 +267,12 @@ TEST_F(MemoTest, ShiftWithTheCaretKeysSelectsAndCtrlCCopiesIt) {
         QString selected;
     } cases[] = {
         {"the first line", {Qt::CTRL | Qt::Key_Home, Qt::SHIFT | Qt::Key_End}, "first line"},
-        {"a word back", {Qt::CTRL | Qt::Key_Home, Qt::Key_End, Qt::SHIFT | Qt::Key_Left, Qt::SHIFT | Qt::Key_Left},
+        {"a word back",
+         {Qt::CTRL | Qt::Key_Home, Qt::Key_End, Qt::SHIFT | Qt::Key_Left, Qt::SHIFT | Qt::Key_Left},
          "ne"},
         {"over a line break", {Qt::CTRL | Qt::Key_Home, Qt::Key_End, Qt::SHIFT | Qt::Key_Right}, "\n"},
-        {"two lines down", {Qt::CTRL | Qt::Key_Home, Qt::SHIFT | Qt::Key_Down, Qt::SHIFT | Qt::Key_Down},
+        {"two lines down",
+         {Qt::CTRL | Qt::Key_Home, Qt::SHIFT | Qt::Key_Down, Qt::SHIFT | Qt::Key_Down},
          "first line\nsecond\n"},
         {"to the text's end", {Qt::Key_Down, Qt::SHIFT | Qt::CTRL | Qt::Key_End}, "second\nthird"},
         {"a move without Shift ends it", {Qt::SHIFT | Qt::Key_Up, Qt::Key_Right}, ""},
@@ -315,9 +317,10 @@ TEST_F(MemoTest, CaretAndSelectionChangesAreToldOnceEach) {
         {"a key that cannot move", [&] { QTest::keyClick(&memo, Qt::Key_Up); }, 0, 0},
         {"shift selects", [&] { QTest::keyClick(&memo, Qt::Key_Right, Qt::ShiftModifier); }, 1, 1},
         {"a move ends the selection", [&] { QTest::keyClick(&memo, Qt::Key_Down); }, 1, 1},
-        {"a click places the caret", [&] { QTest::mouseClick(memo.viewport(), Qt::LeftButton, {}, at(0, 3)); }, 1, 0},
-        {"a shift click selects", [&] { QTest::mouseClick(memo.viewport(), Qt::LeftButton, Qt::ShiftModifier, at(1, 2)); },
-         1, 1},
+        {"a click places the caret",
+         [&] { QTest::mouseClick(memo.viewport(), Qt::LeftButton, {}, at(0, 3)); }, 1, 0},
+        {"a shift click selects",
+         [&] { QTest::mouseClick(memo.viewport(), Qt::LeftButton, Qt::ShiftModifier, at(1, 2)); }, 1, 1},
         {"select all", [&] { memo.selectAll(); }, 1, 1},
     };
     for (const auto& c : cases) {
