@@ -207,3 +207,31 @@ TEST_F(CliTls, TheRefusalShowsTheCertificateEscapedAfterTheFingerprint) {
               std::string::npos)
         << err;
 }
+
+TEST_F(CliTls, AWeakCertificateIsRefusedAndNeverOfferedForAPin) {
+    const struct {
+        Weakness weakness;
+        const char* why;
+    } cases[] = {{Weakness::Rsa1024, "its RSA key has 1024 bits, fewer than the 2048 a safe one needs"},
+                 {Weakness::Md5Signature, "it is signed with MD5, which can be forged"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const TestIdentity weak = weakIdentity("zefrun-site", c.weakness);
+        server.setTls(weak.certificate, weak.key);
+        saveTlsSite(std::nullopt);
+        for (const QStringList& trust :
+             {QStringList{}, QStringList{"--trust-fingerprint",
+                                         QString::fromStdString(shownFingerprint(weak.certificate))}}) {
+            const ProgramResult result = cli(QStringList{"run", "secure", "SITE WHO"} + trust);
+            EXPECT_EQ(result.exitCode, 3);
+            ASSERT_EQ(linesOf(result.err).size(), 1u) << result.err;
+            EXPECT_NE(result.err.find("the server's certificate is too weak to trust: " + std::string(c.why)),
+                      std::string::npos)
+                << result.err;
+            EXPECT_EQ(result.err.find("--trust-fingerprint"), std::string::npos) << result.err;
+            EXPECT_EQ(result.err.find("Unknown error"), std::string::npos) << result.err;
+            EXPECT_FALSE(anyStartsWith(server.received(), "USER"));
+            EXPECT_EQ(stored("secure", "CertSHA256"), "<missing>");
+        }
+    }
+}

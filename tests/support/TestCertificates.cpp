@@ -7,6 +7,7 @@
 #include <memory>
 #include <openssl/bio.h>
 #include <openssl/bn.h>
+#include <openssl/dsa.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
@@ -29,12 +30,30 @@ void check(bool ok, const char* what) {
     if (!ok) throw std::runtime_error(std::string("test certificate: ") + what);
 }
 
+// DSA keys need their parameters made first.
+Key dsaKey(int bits) {
+    using Context = std::unique_ptr<EVP_PKEY_CTX, Deleter<EVP_PKEY_CTX, EVP_PKEY_CTX_free>>;
+    Context paramContext(EVP_PKEY_CTX_new_from_name(nullptr, "DSA", nullptr));
+    EVP_PKEY* params = nullptr;
+    check(paramContext && EVP_PKEY_paramgen_init(paramContext.get()) == 1 &&
+              EVP_PKEY_CTX_set_dsa_paramgen_bits(paramContext.get(), bits) == 1 &&
+              EVP_PKEY_paramgen(paramContext.get(), &params) == 1,
+          "DSA parameters");
+    const Key kept(params);
+    Context keyContext(EVP_PKEY_CTX_new_from_pkey(nullptr, params, nullptr));
+    EVP_PKEY* key = nullptr;
+    check(keyContext && EVP_PKEY_keygen_init(keyContext.get()) == 1 &&
+              EVP_PKEY_keygen(keyContext.get(), &key) == 1,
+          "DSA key");
+    return Key(key);
+}
+
 Key newKey(Weakness weakness) {
     Key key;
     if (weakness == Weakness::Rsa1024) {
         key.reset(EVP_RSA_gen(1024));
     } else if (weakness == Weakness::Dsa1024) {
-        key.reset(EVP_PKEY_Q_keygen(nullptr, nullptr, "DSA", size_t(1024)));
+        key = dsaKey(1024);
     } else if (weakness == Weakness::Md5Signature || weakness == Weakness::Sha1Signature) {
         // EC keys sign with neither; RSA does.
         key.reset(EVP_RSA_gen(2048));
@@ -160,8 +179,8 @@ TestIdentity selfSignedIdentity(const QString& commonName, const QStringList& na
     return makeIdentity(commonName, names, false, nullptr, validity);
 }
 
-TestIdentity weakIdentity(const QString& commonName, Weakness weakness) {
-    return makeIdentity(commonName, {}, false, nullptr, Validity::Current, weakness);
+TestIdentity weakIdentity(const QString& commonName, Weakness weakness, bool authority) {
+    return makeIdentity(commonName, {}, authority, nullptr, Validity::Current, weakness);
 }
 
 TestIdentity authorityIdentity(const QString& commonName) {

@@ -24,8 +24,8 @@ TestIdentity selfSignedIdentity(const QString& commonName, const QStringList& na
                                 Validity validity = Validity::Current);
 // What makes a certificate too weak to trust: a key too short, or a broken digest.
 enum class Weakness { None, Rsa1024, Dsa1024, Md5Signature, Sha1Signature };
-// A self-signed certificate with that weakness.
-TestIdentity weakIdentity(const QString& commonName, Weakness weakness);
+// A self-signed certificate with that weakness; an authority's when authority.
+TestIdentity weakIdentity(const QString& commonName, Weakness weakness, bool authority = false);
 // A certification authority, to add to a trust store.
 TestIdentity authorityIdentity(const QString& commonName);
 // A server certificate issued by authority.

@@ -8,6 +8,9 @@
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Before the TLS library starts: the scripted server may show a weak certificate,
+    // which the library would refuse to load. The programs' own check must refuse it.
+    qputenv("OPENSSL_CONF", ZEFRUN_TESTDATA_DIR "/openssl-any-key.cnf");
     QApplication app(argc, argv);
     UseErrorBox();
     ::testing::InitGoogleTest(&argc, argv);

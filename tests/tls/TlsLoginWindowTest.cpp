@@ -284,3 +284,20 @@ TEST(TlsLoginWindow, ALongCertificateTextIsCutOnItsLine) {
     ASSERT_EQ(names.size(), 1);
     EXPECT_EQ(names[0], "Names: " + QString(200, 'n') + "...");
 }
+
+TEST(TlsLoginWindow, AWeakCertificateIsRefusedWithoutAQuestion) {
+    TlsWindow w;
+    w.showIdentity(weakIdentity("zefrun-site", Weakness::Rsa1024));
+    w.storeSite("tls", "Explicit");
+    w.pick("tls");
+    w.h.dialogs().answerQuestion(0); // were it asked, it would be trusted
+    w.click(w.h->bbLogin);
+    EXPECT_TRUE(questions(w.h).empty());
+    EXPECT_EQ(w.h.dialogs().errors(),
+              QStringList{
+                  "the server's certificate is too weak to trust: its RSA key has 1024 bits, fewer than the "
+                  "2048 a safe one needs."});
+    EXPECT_EQ(TlsWindow::stored("tls", "CertSHA256"), "<missing>");
+    EXPECT_EQ(w.server.received(), std::vector<std::string>{"AUTH TLS"});
+    EXPECT_EQ(w.state(), "OFFLiNE");
+}

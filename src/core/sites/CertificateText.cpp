@@ -69,6 +69,9 @@ QStringList CertificateFieldLines(const QSslCertificate& certificate) {
 QStringList CertificateErrorLines(const QList<QSslError>& errors) {
     QStringList lines;
     for (const QSslError& error : errors)
-        lines << OneLineText(error.errorString());
+        // Qt names an error it has no name for "Unknown error"; it is still an error.
+        lines << OneLineText(error.error() == QSslError::UnspecifiedError
+                                 ? "The TLS library found a fault in the certificate that it does not name"
+                                 : error.errorString());
     return lines;
 }

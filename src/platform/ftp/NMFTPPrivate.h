@@ -161,6 +161,8 @@ struct TNMFTP::Impl {
     // certificate with errors; raises and closes on failure.
     void secure(int timeoutMs);
     bool trusted(QSslSocket* ssl);
+    // The certificates the server showed, its own first, with the authorities the checks named.
+    QList<QSslCertificate> shownChain(QSslSocket* ssl) const;
     // Closes at once, reports "Disconnected" and fails with text.
     [[noreturn]] void abandon(const std::string& text);
     // Sends close_notify and waits, within the QUIT deadline, for the socket to close;

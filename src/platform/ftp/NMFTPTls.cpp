@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // TNMFTP's TLS: the handshake on the control connection, the certificate question, and
 // the clean close at logoff.
+#include "platform/ftp/CertificateStrength.h"
 #include "platform/ftp/NMFTPPrivate.h"
 
 #include <QSslSocket>
@@ -12,6 +13,16 @@ namespace {
 const char* const kCertificateNotTrusted = "Certificate not trusted";
 const char* const kHandshakeTimedOut = "TLS handshake timed out";
 } // namespace
+
+QList<QSslCertificate> TNMFTP::Impl::shownChain(QSslSocket* ssl) const {
+    // The server may send its certificate alone; the checks name the authorities they
+    // looked at in their errors.
+    QList<QSslCertificate> chain = ssl->peerCertificateChain();
+    for (const QSslError& error : tlsErrors)
+        if (!error.certificate().isNull() && !chain.contains(error.certificate()))
+            chain << error.certificate();
+    return chain;
+}
 
 QSslSocket* TNMFTP::Impl::tlsSocket() const {
     return qobject_cast<QSslSocket*>(socket.get());
@@ -65,6 +76,8 @@ void TNMFTP::Impl::secure(int timeoutMs) {
         if (waited == Wait::CalledOff) throw EAbort(kCalledOff);
         if (waited == Wait::TimedOut) abandon(kHandshakeTimedOut);
         if (!connected || !socketError.empty()) abandon(socketError.empty() ? kDisconnected : socketError);
+        // Refused before anyone is asked, and whatever the trust store says.
+        if (const auto weakness = CertificateWeakness(shownChain(ssl))) abandon(*weakness);
         if (ssl->isEncrypted()) break;
         if (!trusted(ssl)) abandon(kCertificateNotTrusted);
         tlsPaused = false;

@@ -132,3 +132,41 @@ TEST(TlsCertificate, EveryLoginAsksAfresh) {
     EXPECT_EQ(TlsSession::failureOf([&] { s.ftp->Connect(); }), "Certificate not trusted");
     EXPECT_EQ(s.questions.size(), 2u);
 }
+
+TEST(TlsCertificate, AWeakCertificateIsRefusedWithoutAQuestion) {
+    const struct {
+        const char* name;
+        Weakness weakness;
+        const char* why;
+    } cases[] = {
+        {"RSA-1024", Weakness::Rsa1024,
+         "the server's certificate is too weak to trust: its RSA key has 1024 bits, fewer than the 2048 a "
+         "safe "
+         "one needs"},
+        {"MD5 signature", Weakness::Md5Signature,
+         "the server's certificate is too weak to trust: it is signed with MD5, which can be forged"},
+        {"SHA-1 signature", Weakness::Sha1Signature,
+         "the server's certificate is too weak to trust: it is signed with SHA-1, which can be forged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const TFtpSecurity security : {TFtpSecurity::Explicit, TFtpSecurity::Implicit}) {
+            TlsSession s(security, weakIdentity("zefrun-site", c.weakness));
+            EXPECT_EQ(TlsSession::failureOf([&] { s.ftp->Connect(); }), c.why);
+            EXPECT_TRUE(s.questions.empty());
+            EXPECT_EQ(s.server.received(), security == TFtpSecurity::Explicit ? Lines{"AUTH TLS"} : Lines{});
+            EXPECT_FALSE(s.ftp->Connected());
+        }
+    }
+}
+
+TEST(TlsCertificate, AWeakCertificateIsRefusedEvenWhenTheTrustStoreVouchesForIt) {
+    const TestIdentity authority = weakIdentity("Zefrun weak authority", Weakness::Rsa1024, true);
+    const TrustedAuthority trusted(authority);
+    TlsSession s(TFtpSecurity::Explicit, issuedIdentity(authority, "zefrun-site", {"127.0.0.1"}));
+    EXPECT_EQ(TlsSession::failureOf([&] { s.ftp->Connect(); }),
+              "the certificate of its issuer 1 is too weak to trust: its RSA key has 1024 bits, fewer than "
+              "the 2048 "
+              "a safe one needs");
+    EXPECT_TRUE(s.questions.empty());
+}
