@@ -129,3 +129,12 @@ TEST_F(CliReplyShapes, ALongLineCutOffWithItsConnectionEndsWhereItWasCut) {
         EXPECT_EQ(at, lines.size());
     }
 }
+
+TEST_F(CliReplyShapes, AStrayPartialLineDoesNotSwallowTheNextReply) {
+    save("alpha");
+    server.on("SITE ONE", {"200 One.\r\nstray"});
+    const ProgramResult result = cli({"run", "alpha", "SITE ONE", "SITE TWO", "--timeout", "20"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(linesOf(result.out), (Lines{"200 One.", "200- SITE TWO", "200-", "200 Command Successful."}));
+    EXPECT_EQ(sentAfterLogin(), (Lines{"SITE ONE", "SITE TWO", "QUIT"}));
+}

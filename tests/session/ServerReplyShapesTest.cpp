@@ -75,3 +75,14 @@ TEST_F(ServerReplyShapes, ALineOfAMebibyteIsOneLineToShowFindCopyAndSave) {
     ASSERT_TRUE(h->Memo->writeShownText(saved));
     EXPECT_TRUE(saved.data().contains("\n" + whole.toLatin1() + "\n200 Command Successful.\n"));
 }
+
+TEST_F(ServerReplyShapes, AStrayLineNeverEndedIsShownAndTheNextCommandGetsItsReply) {
+    h->FTP->ReplyTimeOut = 20000; // were the reply swallowed, the command would wait for this
+    server.on("SITE ONE", {"200 One.\r\nstray, never ended"});
+    typeCommand("ONE");
+    h->CommandText->setEditText("");
+    typeCommand("TWO");
+    EXPECT_EQ(afterLogin(), (QStringList{"SITE ONE", "200 One.", "stray, never ended", "SITE TWO", "200- SITE TWO",
+                                         "200-", "200 Command Successful."}));
+    EXPECT_TRUE(h.dialogs().shown().empty());
+}

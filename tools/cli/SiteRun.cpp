@@ -275,7 +275,9 @@ void SiteRun::onStatus(const TStatusLines& lines) {
     if (log_) log_->record(lines);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const bool replyLine = phase_ == Phase::Reply;
-        if (phase_ == Phase::Echo) phase_ = Phase::Reply;
+        // What the server sent before the command (a stray line the client hands on as
+        // the command goes out) is no part of its reply.
+        if (phase_ == Phase::Echo && lines.source() == TStatusLines::Source::Sent) phase_ = Phase::Reply;
         // A line too long for the client comes in pieces: one line all the same.
         const bool continues = i + 1 == lines.size() && lines.continues();
         if (replyLine) {

@@ -152,6 +152,9 @@ bool TNMFTP::Impl::showUnread() {
         drain(Reads::All);
         if (!alive) return false;
     }
+    // A stray line the server never ended is shown as it is, and ends there: the reply to
+    // the line about to be sent begins afresh.
+    if (const auto partial = framer.takePartial(); partial && !status(*partial)) return false;
     strayReply = framer.replyUnderWay();
     return true;
 }

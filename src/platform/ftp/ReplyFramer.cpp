@@ -98,6 +98,18 @@ bool ReplyFramer::take(std::size_t from, std::size_t length, bool ended) {
     return true;
 }
 
+std::optional<FramedLines> ReplyFramer::takePartial() {
+    if (pending() == 0) return std::nullopt;
+    const std::size_t start = offset_;
+    const bool joins = midLine_;
+    ends_.assign(1, pending());
+    offset_ = buffer_.size();
+    scanned_ = 0;
+    midLine_ = false;
+    inReply_ = false;
+    return FramedLines{std::string_view(buffer_).substr(start), ends_, joins, false, std::nullopt};
+}
+
 void ReplyFramer::clear() {
     buffer_.clear();
     offset_ = 0;

@@ -43,6 +43,11 @@ public:
     // ends a reply; or the next piece of a line too long to hold; or nothing until more
     // bytes arrive.
     std::optional<FramedLines> next(std::size_t most = SIZE_MAX);
+    // The bytes of a line that has not ended, handed on as they are, as a whole line; the
+    // reply they were part of ends with them, so what comes next begins a reply of its
+    // own. Nothing when no such bytes are held. For the moment a command is sent: a
+    // server's stray text before it must not join the reply to it.
+    std::optional<FramedLines> takePartial();
     // Throws away unread bytes and any reply in progress.
     void clear();
     // Bytes fed but not yet handed on as a status text.

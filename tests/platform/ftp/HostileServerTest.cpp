@@ -161,3 +161,21 @@ TEST(HostileServer, ControlBytesAndInvalidUtf8PassThroughAsSent) {
     EXPECT_EQ(s.ftp->ReplyText(), "200-nul \0 inside"s);
     EXPECT_TRUE(s.ftp->Connected());
 }
+
+TEST(HostileServer, AStrayPartialLineIsShownAndDoesNotSwallowTheNextReply) {
+    const struct {
+        const char* name;
+        std::string stray; // after the first reply, in the same read; never ended
+    } cases[] = {{"text", "stray text"}, {"a reply's start", "200-cut"}, {"a final line's start", "250 cut"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoggedIn s;
+        s.ftp->ReplyTimeOut = 10000; // were the reply swallowed, the wait would end here
+        s.server.on("SITE ONE", {"200 One.\r\n" + c.stray});
+        s.ftp->DoCommand("SITE ONE");
+        EXPECT_EQ(RecordingClient::failureOf([&] { s.ftp->DoCommand("SITE TWO"); }), "");
+        EXPECT_EQ(s.ftp->ReplyNumber(), 200);
+        EXPECT_EQ(s.statuses, (Lines{"SITE ONE", "200 One.\r\n", c.stray, "SITE TWO", "200- SITE TWO\r\n",
+                                     "200-\r\n", "200 Command Successful.\r\n"}));
+    }
+}

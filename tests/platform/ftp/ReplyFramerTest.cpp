@@ -180,3 +180,59 @@ TEST(ReplyFramer, HandsOnTheLinesOfAReplyTogetherAndEndsARunWithTheReply) {
     EXPECT_EQ(handed[1], std::string(ReplyFramer::kMaxLine, 'x') + "||1");
     EXPECT_EQ(handed[2], std::string(10, 'x') + "\r\n|200|1");
 }
+
+TEST(ReplyFramer, APartialLineTakenAtASendEndsAndTheNextReplyFramesAlone) {
+    const struct {
+        const char* name;
+        std::vector<std::string> before; // fed before the command is sent
+        std::vector<std::string> after;  // the reply to it
+        std::string partial;             // what takePartial hands on; empty: nothing
+        bool joins = false;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"stray text", {"junk"}, {"200 OK\r\n"}, "junk", false, {"L:200 OK\r\n", "R:200:200 OK"}},
+        {"a reply's first line cut",
+         {"220-wel"},
+         {"200 OK\r\n"},
+         "220-wel",
+         false,
+         {"L:200 OK\r\n", "R:200:200 OK"}},
+        {"after a whole stray line",
+         {"250 late\r\n", "more"},
+         {"200 OK\r\n"},
+         "more",
+         false,
+         {"L:200 OK\r\n", "R:200:200 OK"}},
+        {"the rest of a long line",
+         {"200-" + std::string(ReplyFramer::kMaxLine, 'x') + "tail"},
+         {"200 OK\r\n"},
+         "xxxxtail",
+         true,
+         {"L:200 OK\r\n", "R:200:200 OK"}},
+        {"nothing pending", {"250 done\r\n"}, {"200 OK\r\n"}, "", false, {"L:200 OK\r\n", "R:200:200 OK"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplyFramer framer;
+        frame(framer, c.before);
+        const auto partial = framer.takePartial();
+        ASSERT_EQ(partial.has_value(), !c.partial.empty());
+        if (partial) {
+            EXPECT_EQ(std::string(partial->text), c.partial);
+            EXPECT_EQ(std::vector<std::size_t>(partial->ends.begin(), partial->ends.end()),
+                      std::vector<std::size_t>{c.partial.size()});
+            EXPECT_EQ(partial->joins, c.joins);
+            EXPECT_FALSE(partial->piece);
+            EXPECT_FALSE(partial->completes);
+        }
+        EXPECT_FALSE(framer.replyUnderWay());
+        EXPECT_EQ(frame(framer, c.after), c.expected);
+    }
+}
+
+TEST(ReplyFramer, ALineEndAfterAPartialLineInTheSameReplyFramesAsUsual) {
+    // Only a send takes the partial line: a reply that arrives in pieces is one line.
+    EXPECT_EQ(frame({"200 O", "K\r\n"}), (std::vector<std::string>{"L:200 OK\r\n", "R:200:200 OK"}));
+    EXPECT_EQ(frame({"200-a\r\n200 e", "nd\r\n"}),
+              (std::vector<std::string>{"L:200-a\r\n", "L:200 end\r\n", "R:200:200-a"}));
+}
