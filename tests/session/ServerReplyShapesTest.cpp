@@ -82,7 +82,7 @@ TEST_F(ServerReplyShapes, AStrayLineNeverEndedIsShownAndTheNextCommandGetsItsRep
     typeCommand("ONE");
     h->CommandText->setEditText("");
     typeCommand("TWO");
-    EXPECT_EQ(afterLogin(), (QStringList{"SITE ONE", "200 One.", "stray, never ended", "SITE TWO", "200- SITE TWO",
-                                         "200-", "200 Command Successful."}));
+    EXPECT_EQ(afterLogin(), (QStringList{"SITE ONE", "200 One.", "stray, never ended", "SITE TWO",
+                                         "200- SITE TWO", "200-", "200 Command Successful."}));
     EXPECT_TRUE(h.dialogs().shown().empty());
 }
