@@ -92,7 +92,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName("frmMain");
     SetApplicationMainWindow(this);
     CreateComponents();
-    KeySavedPasswords();
+    KeySavedPasswordsAtStart();
     RegisterMainFormClasses(*this);
     AutoPropertiesStore1 = CreateSettingsStore(*this);
     AutoPropertiesStore1->Loaded();
@@ -286,6 +286,8 @@ void TfrmMain::CreateMenus() {
     SaveOutput1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     ProtectPasswords1 = File1->addAction("Protect Saved Passwords...");
     ProtectPasswords1->setObjectName("ProtectPasswords1");
+    UnlockPasswords1 = File1->addAction("Unlock Saved Passwords...");
+    UnlockPasswords1->setObjectName("UnlockPasswords1");
     KeepSessionLogs1 = File1->addAction("Keep Session Logs");
     KeepSessionLogs1->setObjectName("KeepSessionLogs1");
     KeepSessionLogs1->setCheckable(true);

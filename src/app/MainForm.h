@@ -62,6 +62,7 @@ public:
     QMenu* File1 = nullptr;
     QAction* SaveOutput1 = nullptr;       // "Save Output...": the pane's text to a file
     QAction* ProtectPasswords1 = nullptr; // "Protect Saved Passwords...": where their key lives
+    QAction* UnlockPasswords1 = nullptr;  // "Unlock Saved Passwords...": their key asked for again
     QAction* KeepSessionLogs1 = nullptr;  // "Keep Session Logs": a log per site, checkable
     QAction* DesktopNotices1 = nullptr;   // "Desktop Notifications": a word while out of sight
     QAction* Exit1 = nullptr;
@@ -134,8 +135,21 @@ public:
     // --- The saved passwords' key (profiles/) ---
     // Keys SAP with the key in force, asking for a master password where one protects
     // it; when the key cannot be had, the passwords stay locked and the status says why.
-    void KeySavedPasswords();
+    // changed is what another program changed, when that is why the key is read again.
+    void KeySavedPasswords(const std::string& changed = {});
+    // At creation: KeySavedPasswords, and a box when the passwords stay locked.
+    void KeySavedPasswordsAtStart();
+    // Before a password is read, written or sent under SAP's key: true while it is the
+    // key in force, the new one read where another program changed it; false when the
+    // passwords are locked (LockedWhy names what changed and why it could not be read).
+    bool SavedKeyInForce();
+    // The box text: prefix, why the passwords are locked, consequence, the way out.
+    QString LockedNotice(const char* prefix, const char* consequence) const;
+    // Before LOGiN: the key in force is held, or, locked, the operator typed the password;
+    // otherwise the box says why nothing is sent.
+    bool LoginPasswordReady();
     void ProtectPasswordsClick(QObject* Sender);
+    void UnlockPasswordsClick(QObject* Sender);
     bool PasswordsLocked() const { return !LockedWhy.empty(); }
     KeyInForce SavedKey;   // the key SAP is keyed with, and how it was reached
     std::string LockedWhy; // why the key is not in force; empty when it is

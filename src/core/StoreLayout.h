@@ -45,6 +45,10 @@ inline constexpr char kKeyringItemValue[] = "KeyringItem";
 inline constexpr char kMasterSaltValue[] = "MasterSalt";
 inline constexpr char kMasterCostValue[] = "MasterCost";
 inline constexpr char kMasterCheckValue[] = "MasterCheck";
+// Every value of the options key that says where the key is: in a protected store only
+// protect, unprotect and rekey change them.
+inline constexpr const char* kProtectionValues[] = {kCipherKeyValue,  kProtectionValue, kKeyringItemValue,
+                                                    kMasterSaltValue, kMasterCostValue, kMasterCheckValue};
 
 // The operator's record, below the options key: "1" on, "0" off, or a whole number.
 inline constexpr char kKeepSessionLogsValue[] = "KeepSessionLogs";

@@ -8,13 +8,21 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/Win1252.h"
 
+#include "platform/system/RunGuarded.h"
+
 #include <QAction>
+#include <QLabel>
+#include <QTimer>
 
 namespace {
 
 const char* const kTitle = "Protect Saved Passwords";
 
 enum Choice { kKeyring, kMaster, kNone, kCancel };
+
+const char* const kOldPagesWaiting =
+    "Another program's open transaction keeps the old key's pages in the store: they are wiped once it ends";
+constexpr int kWipeRetryMs = 200;
 
 // Typed twice; nothing when cancelled or when the two differ (said so).
 std::optional<std::string> newMasterPassword() {
@@ -64,19 +72,43 @@ QString outcomeText(const KeyChangeOutcome& outcome, Protection protection) {
     if (!outcome.staleItem.empty())
         text +=
             "\nThe old key stays in the desktop keyring: " + QString::fromStdString(outcome.staleItem) + ".";
+    if (outcome.oldPagesLeft) text += "\n" + QString(kOldPagesWaiting) + ".";
     return text;
+}
+
+// Until another program's open transaction ends, the store file keeps the pages the change
+// replaced; the status says so until they are wiped.
+void wipeOldPagesOnceFree(TfrmMain& form) {
+    form.MessagePanel()->setText(kOldPagesWaiting);
+    auto* retry = new QTimer(&form);
+    QObject::connect(retry, &QTimer::timeout, &form, [&form, retry] {
+        RunGuarded([&] {
+            bool wiped = true;
+            try {
+                wiped = WipeOldKeyPages();
+            } catch (...) {
+                retry->deleteLater();
+                throw;
+            }
+            if (!wiped) return;
+            retry->deleteLater();
+            form.MessagePanel()->setText("The old key's pages are wiped from the store");
+        });
+    });
+    retry->start(kWipeRetryMs);
 }
 
 } // namespace
 
 void TfrmMain::WirePasswordProtection() {
     WireHandler(ProtectPasswords1, &QAction::triggered, &TfrmMain::ProtectPasswordsClick);
+    WireHandler(UnlockPasswords1, &QAction::triggered, &TfrmMain::UnlockPasswordsClick);
 }
 
 void TfrmMain::ProtectPasswordsClick(QObject*) {
-    if (PasswordsLocked()) {
-        dialogs().ShowMessage(QString::fromStdString("The saved passwords are locked (" + LockedWhy +
-                                                     "). Restart Zefrun and unlock them first."));
+    if (!SavedKeyInForce()) {
+        dialogs().ShowMessage(
+            LockedNotice("", "Their protection cannot be changed until they are unlocked."));
         return;
     }
     const QString now = QString::fromStdString(ProtectionText(SavedKey.protection.kind));
@@ -88,5 +120,6 @@ void TfrmMain::ProtectPasswordsClick(QObject*) {
     const KeyChangeOutcome outcome = ChangeProfileKey(SavedKey, *to);
     SavedKey = *to;
     SAP.SetKey(SavedKey.key);
+    if (outcome.oldPagesLeft) wipeOldPagesOnceFree(*this);
     dialogs().ShowMessage(outcomeText(outcome, SavedKey.protection.kind));
 }

@@ -52,6 +52,36 @@ void fillSiteFields(TfrmMain& form, const SiteKey& key) {
     if (form.PasswordsLocked()) site.password = std::string();
 }
 
+// read with the saved passwords' key checked first (the new one read where another
+// program changed it) and the site's values read at the moment of the check, so no
+// password is deciphered under a key that has gone meanwhile.
+template <typename Read> void underKeyInForce(TfrmMain& form, Read read) {
+    form.SavedKeyInForce();
+    TRegIniFile::Transaction reading(form.Sites(), TRegIniFile::Transaction::Read);
+    if (!form.PasswordsLocked()) RequireKeyInForce(form.SavedKey);
+    read();
+    reading.Commit();
+}
+
+// The site written under the key in force, checked in the save's own transaction. A value
+// the store cannot take stops the save there and the values before it stay, as SAVE has
+// always left them.
+void saveUnderKeyInForce(TfrmMain& form, const SiteEntry& entry) {
+    TRegIniFile::Transaction saving(form.Sites());
+    RequireKeyInForce(form.SavedKey);
+    try {
+        SaveSite(form.Sites(), form.SAP, entry);
+    } catch (...) {
+        try {
+            saving.Commit();
+        } catch (const Exception&) {
+            // The store ended the transaction itself (a full disk): the save's own error tells.
+        }
+        throw;
+    }
+    saving.Commit();
+}
+
 } // namespace
 
 void TfrmMain::WireProfiles() {
@@ -81,19 +111,23 @@ void TfrmMain::WireProfiles() {
 }
 
 void TfrmMain::SiteNameClick(QObject*) {
-    fillSiteFields(*this, SiteKey(Sites(), toBytes(SiteName->currentText())));
-    ShowSecurity(Security, ReadSecurity(Sites(), toBytes(SiteName->currentText())));
+    underKeyInForce(*this, [this] {
+        fillSiteFields(*this, SiteKey(Sites(), toBytes(SiteName->currentText())));
+        ShowSecurity(Security, ReadSecurity(Sites(), toBytes(SiteName->currentText())));
+    });
     Hostname->setFocus();
 }
 
 void TfrmMain::SiteNameChange(QObject*) {
-    const SiteKey site(Sites(), toBytes(SiteName->currentText()));
-    LoadSiteIntoClient(
-        *FTP, SAP, toBytes(SiteName->currentText()), [this]() -> TRegIniFile& { return Sites(); },
-        AskToTrustCertificate, [this](const std::string& text) { Memo->appendBytes("Note: " + text); });
-    if (PasswordsLocked()) FTP->Password.clear();
-    fillSiteFields(*this, site);
-    ShowSecurity(Security, ReadSecurity(Sites(), toBytes(SiteName->currentText())));
+    underKeyInForce(*this, [this] {
+        const SiteKey site(Sites(), toBytes(SiteName->currentText()));
+        LoadSiteIntoClient(
+            *FTP, SAP, toBytes(SiteName->currentText()), [this]() -> TRegIniFile& { return Sites(); },
+            AskToTrustCertificate, [this](const std::string& text) { Memo->appendBytes("Note: " + text); });
+        if (PasswordsLocked()) FTP->Password.clear();
+        fillSiteFields(*this, site);
+        ShowSecurity(Security, ReadSecurity(Sites(), toBytes(SiteName->currentText())));
+    });
     bbLogin->setEnabled(true);
 }
 
@@ -114,11 +148,18 @@ void TfrmMain::bbSaveClick(QObject*) {
         return;
     }
     // No key to encipher it under: saved now, the password could never be read back.
-    if (PasswordsLocked()) {
-        dialogs().ShowMessage("Duh! The saved passwords are locked: restart Zefrun and unlock them first...");
+    if (!SavedKeyInForce()) {
+        dialogs().ShowMessage(LockedNotice("Duh! ", "Nothing was saved."));
         return;
     }
-    SaveSite(Sites(), SAP, entry);
+    try {
+        saveUnderKeyInForce(*this, entry);
+    } catch (const EKeyChanged& changed) {
+        QString why = QString::fromStdString(changed.Message());
+        why[0] = why[0].toUpper();
+        dialogs().ShowMessage("Duh! " + why + "; nothing was saved...");
+        return;
+    }
     RefreshSiteList();
     SiteName->setFocus();
 }

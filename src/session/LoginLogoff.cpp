@@ -38,6 +38,8 @@ template <typename Body, typename Finish> void underHourglass(TfrmMain* form, Bo
 } // namespace
 
 void TfrmMain::LoginAction(QObject*) {
+    // Never a password deciphered under a key that has gone, nor an empty one in its place.
+    if (!LoginPasswordReady()) return;
     const QString site = SiteName->currentText();
     // A logoff that called the login off has left the session offline with LOGiN ready.
     bool calledOff = false;

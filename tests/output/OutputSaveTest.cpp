@@ -119,14 +119,16 @@ TEST_F(OutputSave, CtrlSProposesANameInTheHomeFolderAndWritesTheShownText) {
 
 TEST_F(OutputSave, TheFileMenuOffersItAboveExitAndACancelWritesNothing) {
     const QList<QAction*> items = h->File1->actions();
-    ASSERT_EQ(items.size(), 6);
+    ASSERT_EQ(items.size(), 7);
     EXPECT_EQ(items[0], h->SaveOutput1);
     EXPECT_EQ(items[0]->text(), "Save Output...");
     EXPECT_EQ(items[1], h->ProtectPasswords1);
-    EXPECT_EQ(items[2], h->KeepSessionLogs1);
-    EXPECT_EQ(items[3], h->DesktopNotices1);
-    EXPECT_TRUE(items[4]->isSeparator());
-    EXPECT_EQ(items[5], h->Exit1);
+    EXPECT_EQ(items[2], h->UnlockPasswords1);
+    EXPECT_EQ(items[2]->text(), "Unlock Saved Passwords...");
+    EXPECT_EQ(items[3], h->KeepSessionLogs1);
+    EXPECT_EQ(items[4], h->DesktopNotices1);
+    EXPECT_TRUE(items[5]->isSeparator());
+    EXPECT_EQ(items[6], h->Exit1);
 
     h.dialogs().answerSaveFile(QString());
     h->SaveOutput1->trigger();

@@ -12,7 +12,6 @@
 #include "SiteRun.h"
 #include "SiteStore.h"
 #include "StopSignals.h"
-#include "cipher/Diamond.h"
 #include "core/record/LogPlace.h"
 #include "core/record/OldLogs.h"
 #include "core/record/RecordSettings.h"
@@ -173,14 +172,14 @@ int RunSite(const CliOptions& options) {
     if (commands.empty()) throw CliError(kExitUsage, "no command to send: standard input held none");
     const auto sites = OpenSites();
     const std::vector<std::string> names = selectedSites(options, sites.get());
-    const TDiamond cipher = ProfileCipher(options);
+    const ProfileCipherInForce profile = ProfileCipher(options);
     const RecordSettings record = ReadRecordSettings();
     RemoveOldSessionLogs(SessionLogsFolder(), record.logDays, QDate::currentDate());
     RunShared shared{options,
                      commands,
                      *sites,
                      {},
-                     cipher,
+                     profile,
                      {stdout, {}},
                      RunStop(options.deadlineSeconds),
                      options.log.value_or(record.keepSessionLogs)};

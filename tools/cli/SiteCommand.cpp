@@ -26,6 +26,8 @@ namespace {
 
 using namespace StoreLayout;
 
+const char* const kNothingSaved = "nothing was saved";
+
 std::string shownName(const CliOptions& options) {
     return "site '" + localWithControlsShown(options.siteName) + "'";
 }
@@ -98,14 +100,15 @@ int siteAdd(const CliOptions& options) {
         throw CliError(kExitUsage, shownName(options) + ": a site of that name is saved already (site set "
                                                         "changes it)");
     // Under the key in force, reached before the password is asked for.
-    const TDiamond cipher = ProfileCipher(options, "nothing was saved");
+    const ProfileCipherInForce profile = ProfileCipher(options, kNothingSaved);
     entry.password = ReadSitePassword(localWithControlsShown(options.siteName), options.passwordStdin);
     check(entry);
     writing(*sites, [&] {
+        RequireProfileKey(profile, shownName(options), kNothingSaved);
         // Saved meanwhile by another program: this add must not overwrite it.
         if (StoredSiteName(*sites, toBytes(entry.name)))
             throw CliError(kExitUsage, shownName(options) + ": a site of that name is saved already");
-        SaveSite(*sites, cipher, entry);
+        SaveSite(*sites, profile.cipher, entry);
     });
     return kExitOk;
 }
@@ -116,16 +119,18 @@ int siteSet(const CliOptions& options) {
     const std::string name = savedName(*sites, options);
     check(merged(*sites, name, options));
     // Only a new password needs the key; the others are saved without it.
-    const TDiamond cipher = options.passwordStdin ? ProfileCipher(options, "nothing was saved") : TDiamond();
+    std::optional<ProfileCipherInForce> profile;
+    if (options.passwordStdin) profile = ProfileCipher(options, kNothingSaved);
     std::optional<QString> password;
     if (options.passwordStdin) password = ReadSitePassword(localWithControlsShown(options.siteName), true);
     writing(*sites, [&] {
+        if (profile) RequireProfileKey(*profile, shownName(options), kNothingSaved);
         // Read again inside the transaction: what another program saved meanwhile stays,
         // but for the fields given.
         SiteEntry entry = merged(*sites, savedName(*sites, options), options);
         entry.password = password;
         check(entry);
-        SaveSite(*sites, cipher, entry);
+        SaveSite(*sites, profile ? profile->cipher : TDiamond(), entry);
     });
     return kExitOk;
 }

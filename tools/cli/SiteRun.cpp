@@ -4,7 +4,7 @@
 #include "CertificateDecision.h"
 #include "CliOutput.h"
 #include "CliText.h"
-#include "cipher/Diamond.h"
+#include "SiteStore.h"
 #include "core/record/LogPlace.h"
 #include "core/record/SessionLog.h"
 #include "core/sites/EchoMask.h"
@@ -151,12 +151,17 @@ int SiteRun::commands() {
 
 void SiteRun::load() {
     const std::lock_guard lock(shared_.storeMutex);
+    // The key checked and the site read at one moment: no password deciphered under a key
+    // another program has replaced.
+    TRegIniFile::Transaction reading(shared_.sites, TRegIniFile::Transaction::Read);
+    RequireProfileKey(shared_.profile, site(), "nothing was sent");
     const bool deciphers = LoadSiteIntoClient(
-        *ftp_, shared_.cipher, name_, [this]() -> TRegIniFile& { return shared_.sites; },
+        *ftp_, shared_.profile.cipher, name_, [this]() -> TRegIniFile& { return shared_.sites; },
         [this](const PinCheck& check, const QSslCertificate& certificate, const QList<QSslError>& errors) {
             return (*decision_)(check, certificate, errors);
         },
         [this](const std::string& text) { PrintErrorLine(site() + ": " + text); });
+    reading.Commit();
     if (!deciphers) fail(kExitUsage, "the saved password does not decipher under the profile cipher key");
     // The pin is read, and written, under the store's lock too.
     ftp_->OnVerifyCertificate = [this, verify = ftp_->OnVerifyCertificate](const QSslCertificate& certificate,

@@ -19,7 +19,7 @@
 
 class CertificateDecision;
 class SessionLog;
-class TDiamond;
+struct ProfileCipherInForce;
 class TNMFTP;
 class TRegIniFile;
 class TStatusLines;
@@ -31,7 +31,7 @@ struct RunShared {
     const std::vector<std::string>& commands;
     TRegIniFile& sites;
     std::mutex storeMutex;
-    const TDiamond& cipher;
+    const ProfileCipherInForce& profile;
     RunOutput output;
     RunStop stop;
     bool keepLogs = false; // each site's session appended to its session log

@@ -60,12 +60,23 @@ QJsonObject SummaryJson(const SiteSummary& site) {
             {"certificate", fromBytes(site.certificate)}};
 }
 
-TDiamond ProfileCipher(const CliOptions& options, const std::string& nothingDone) {
+ProfileCipherInForce ProfileCipher(const CliOptions& options, const std::string& nothingDone) {
     try {
-        return TDiamond(ProfileKeyInForce(ConsoleMasterPassword(options.masterPasswordFile)).key);
+        KeyInForce key = ProfileKeyInForce(ConsoleMasterPassword(options.masterPasswordFile));
+        TDiamond cipher(key.key);
+        return {std::move(key), std::move(cipher)};
     } catch (const EKeyUnavailable& failure) {
         throw CliError(kExitUsage, ConsoleKeyFailure(failure) + "; " + nothingDone);
     } catch (const Exception& error) {
         throw CliError(kExitUsage, ShownText(error.Message()) + "; " + nothingDone);
+    }
+}
+
+void RequireProfileKey(const ProfileCipherInForce& profile, const std::string& site,
+                       const std::string& nothingDone) {
+    try {
+        RequireKeyInForce(profile.key);
+    } catch (const EKeyChanged& changed) {
+        throw CliError(kExitUsage, site + ": " + ShownText(changed.Message()) + "; " + nothingDone);
     }
 }

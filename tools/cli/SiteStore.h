@@ -3,6 +3,8 @@
 // The saved sites as the window keeps them, read from the same store file while a window
 // may be running. Reading creates nothing: no store file, no key.
 #include "CliOptions.h"
+#include "cipher/Diamond.h"
+#include "core/key/KeyInForce.h"
 
 #include <QJsonObject>
 #include <memory>
@@ -10,7 +12,6 @@
 #include <string>
 
 class SiteValues;
-class TDiamond;
 class TRegIniFile;
 
 // What list and site show tell of a saved site: Windows-1252 bytes as stored; the
@@ -28,12 +29,22 @@ std::unique_ptr<TRegIniFile> OpenSites();
 [[noreturn]] void StoreUnreadable(const std::string& message);
 // The site's name as stored, when a site of that name (letter case ignored) is saved.
 std::optional<std::string> StoredSiteName(TRegIniFile& sites, const std::string& name);
-// The cipher keyed with the profile cipher key in force, under which the saved passwords
-// are enciphered, as the window keys its own; keyed once, at construction.
+// The profile cipher key in force, under which the saved passwords are enciphered, and
+// the cipher keyed with it, as the window keys its own.
+struct ProfileCipherInForce {
+    KeyInForce key; // checked again (RequireProfileKey) in each transaction that uses it
+    TDiamond cipher;
+};
 // ProfileKeyInForce, with the master password of a protected store from
 // --master-password-file or the terminal. Raises CliError (usage) with one line that
 // says why the key cannot be had, the way out, and what was therefore not done.
-TDiamond ProfileCipher(const CliOptions& options, const std::string& nothingDone = "nothing was sent");
+ProfileCipherInForce ProfileCipher(const CliOptions& options,
+                                   const std::string& nothingDone = "nothing was sent");
+// RequireKeyInForce inside the caller's transaction: raises CliError (usage), the line of
+// site, naming what another program changed since the key was read and what was
+// therefore not done.
+void RequireProfileKey(const ProfileCipherInForce& profile, const std::string& site,
+                       const std::string& nothingDone);
 // Read as the window reads a site it loads, the port the connection would use: "HostName",
 // "Port", "LogIn", then "Security", and the pin. A value that cannot be read raises the
 // store's error.

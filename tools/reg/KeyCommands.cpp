@@ -8,13 +8,25 @@
 #include "core/key/NewProfileKey.h"
 #include "core/key/ProfileKeyChange.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
 void report(const SiteLeft& left) {
     std::fprintf(stderr, "zefrun-reg: site %s: %s; left unchanged\n", ToConsole(left.site).c_str(),
                  left.why.c_str());
+}
+
+// A copy of the store file alone must not give away a password under the old key.
+void wipeOldPages(const KeyChangeOutcome& outcome) {
+    if (!outcome.oldPagesLeft) return;
+    std::fprintf(stderr, "zefrun-reg: another program's open transaction keeps the old key's pages in the "
+                         "store; waiting for it to end to wipe them\n");
+    while (!WipeOldKeyPages())
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::fprintf(stderr, "zefrun-reg: the old key's pages are wiped\n");
 }
 
 } // namespace
@@ -47,6 +59,7 @@ int ChangeKey(const KeyInForce& from, const KeyInForce& to) {
         std::printf("re-enciphering the passwords of %zu saved site(s)\n", sites);
         std::fflush(stdout);
     });
+    wipeOldPages(outcome);
     if (!outcome.staleItem.empty())
         std::fprintf(stderr, "zefrun-reg: the old \"%s\" item stays in the desktop keyring: %s\n",
                      kKeyringItemName, outcome.staleItem.c_str());

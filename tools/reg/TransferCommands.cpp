@@ -8,6 +8,7 @@
 #include "RegFileWriter.h"
 #include "StoreAccess.h"
 #include "ToolError.h"
+#include "core/StoreLayout.h"
 #include "core/key/KeyProtection.h"
 #include "platform/registry/RegIniFile.h"
 #include "platform/registry/RegistryNames.h"
@@ -167,6 +168,7 @@ int RunImport(const Arguments& args) {
     auto store = OpenStore();
     // One transaction: a file with an error anywhere changes nothing.
     StoreTransaction transaction(*store);
+    const auto protectedBefore = ProtectedStoreValues(*store);
     Importer importer(*store);
     int line = 0;
     const auto refused = [&](int at, const std::string& why) {
@@ -183,6 +185,12 @@ int RunImport(const Arguments& args) {
     } catch (const ERegistryException& error) {
         throw refused(line, ToConsole(error.Message()));
     }
+    // A file must not take the protection off, nor swap the key under the saved passwords.
+    if (protectedBefore && ProtectedStoreValues(*store) != protectedBefore)
+        throw ToolError(kExitBadInput, source + ": it changes how the saved passwords are protected (" +
+                                           FullKeyPath({StoreLayout::kProgramKey, StoreLayout::kOptionsKey}) +
+                                           "); only protect, unprotect and rekey change "
+                                           "that; nothing was imported");
     transaction.Commit();
     return kExitOk;
 }

@@ -31,7 +31,32 @@ std::string masterKey(const MasterLock& lock, const MasterPasswordSource& source
                                      : "the master password was wrong " + std::to_string(tries) + " times");
 }
 
+std::string lockChange(const ProtectionRecord& held, const ProtectionRecord& now) {
+    if (held.kind != now.kind) {
+        if (now.kind == Protection::None)
+            return "another program took the protection off the saved passwords (they were protected by " +
+                   ProtectionText(held.kind) + ")";
+        return "another program put the saved passwords under " + ProtectionText(now.kind) +
+               " (they were under " + ProtectionText(held.kind) + ")";
+    }
+    if (now.kind == Protection::Keyring)
+        return "another program gave the saved passwords a new key in the desktop keyring";
+    return "another program gave the saved passwords a new master password lock";
+}
+
 } // namespace
+
+std::optional<std::string> KeyChangeSince(const KeyInForce& held) {
+    const ProtectionRecord now = ReadProtection();
+    if (now != held.protection) return lockChange(held.protection, now);
+    if (now.kind == Protection::None && ReadProfileCipherKey() != held.key)
+        return std::string("another program changed the profile cipher key kept in the store");
+    return std::nullopt;
+}
+
+void RequireKeyInForce(const KeyInForce& held) {
+    if (auto changed = KeyChangeSince(held)) throw EKeyChanged(*changed);
+}
 
 KeyInForce ProfileKeyInForce(const MasterPasswordSource& source, int tries) {
     KeyInForce inForce{{}, ReadProtection()};

@@ -35,3 +35,20 @@ private:
 // EKeyUnavailable, or Exception for a record or store the program cannot read. A
 // protected store never yields the default key.
 KeyInForce ProfileKeyInForce(const MasterPasswordSource& source, int tries = 1);
+
+// Another program changed the key in force since it was reached (protect, unprotect,
+// rekey): the message names what changed.
+class EKeyChanged : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// What another program changed since held was reached, in one line, as the store holds it
+// now (in the caller's transaction): the protection's kind, the keyring item, the master
+// password's lock (salt, costs, check) or, where nothing protects the key, the CipherKey
+// setting. Nothing while held is still the key in force. Raises Exception for a record
+// the program cannot read.
+std::optional<std::string> KeyChangeSince(const KeyInForce& held);
+// Raises EKeyChanged with that line when held is no longer the key in force: called
+// inside the transaction that writes a password, or reads one to send, under held.
+void RequireKeyInForce(const KeyInForce& held);

@@ -11,6 +11,8 @@ namespace {
 
 using namespace StoreLayout;
 
+const char* const kLockValues[] = {kKeyringItemValue, kMasterSaltValue, kMasterCostValue, kMasterCheckValue};
+
 [[noreturn]] void damaged(const std::string& value) {
     throw Exception(std::string("the store's record of how the saved passwords are protected is damaged (") +
                     kOptionsKey + "\\" + value + "); nothing was read");
@@ -39,7 +41,14 @@ ProtectionRecord ReadProtection() {
     ProtectionRecord record;
     if (!reg.OpenKey(kProgramKey, false)) return record;
     const std::string kind = reg.ReadString(kOptionsKey, kProtectionValue, "");
-    if (kind.empty()) return record;
+    if (kind.empty()) {
+        // What reaches a protected key, with no kind to say so: the kind was removed, and
+        // taking the store for an unprotected one would put new passwords under a key
+        // anyone can set.
+        for (const char* lockValue : kLockValues)
+            if (reg.ReadValue(kOptionsKey, lockValue)) damaged(kProtectionValue);
+        return record;
+    }
     if (kind == kKeyringProtection) {
         record.kind = Protection::Keyring;
         record.keyringItem = reg.ReadString(kOptionsKey, kKeyringItemValue, "");
@@ -57,8 +66,7 @@ ProtectionRecord ReadProtection() {
 
 void WriteProtection(RegistryStore& store, const ProtectionRecord& record, const std::string& cipherKey) {
     const RegistryStore::KeyId options = store.CreateKey(RegistryStore::kRoot, {kProgramKey, kOptionsKey});
-    for (const char* name : {kCipherKeyValue, kProtectionValue, kKeyringItemValue, kMasterSaltValue,
-                             kMasterCostValue, kMasterCheckValue})
+    for (const char* name : kProtectionValues)
         store.DeleteValue(options, name);
     switch (record.kind) {
     case Protection::None:
@@ -75,6 +83,18 @@ void WriteProtection(RegistryStore& store, const ProtectionRecord& record, const
         store.SetValue(options, kMasterCheckValue, REG_SZ, hex(record.lock.check));
         break;
     }
+}
+
+std::optional<std::vector<std::optional<RegistryValue>>> ProtectedStoreValues(RegistryStore& store) {
+    std::vector<std::optional<RegistryValue>> values;
+    bool marked = false;
+    const auto options = store.FindKey(RegistryStore::kRoot, {kProgramKey, kOptionsKey});
+    for (const char* name : kProtectionValues) {
+        values.push_back(options ? store.Value(*options, name) : std::nullopt);
+        marked |= values.back() && std::string_view(name) != kCipherKeyValue;
+    }
+    if (!marked) return std::nullopt;
+    return values;
 }
 
 std::string ProtectionText(Protection kind) {

@@ -5,7 +5,11 @@
 // or by a master password. The record never holds the key.
 #include "core/key/MasterPassword.h"
 
+#include "platform/registry/RegistryValue.h"
+
+#include <optional>
 #include <string>
+#include <vector>
 
 class RegistryStore;
 
@@ -25,5 +29,9 @@ ProtectionRecord ReadProtection();
 // Replaces the store's record with record, in the caller's transaction; for
 // Protection::None cipherKey is written as the CipherKey setting, else it is not written.
 void WriteProtection(RegistryStore& store, const ProtectionRecord& record, const std::string& cipherKey);
+// The values of the options key that only protect, unprotect and rekey may change (the
+// record's and CipherKey, StoreLayout.h), as the store holds them now, in the caller's
+// transaction; nothing for a store that no kind or lock value marks as protected.
+std::optional<std::vector<std::optional<RegistryValue>>> ProtectedStoreValues(RegistryStore& store);
 // "the desktop keyring", "a master password", "no protection".
 std::string ProtectionText(Protection kind);

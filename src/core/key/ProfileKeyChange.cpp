@@ -5,7 +5,6 @@
 #include "cipher/PasswordCheck.h"
 #include "core/StoreLayout.h"
 #include "core/key/KeyringKey.h"
-#include "core/key/ProfileKey.h"
 #include "platform/registry/RegIniFile.h"
 #include "platform/registry/RegistryStore.h"
 
@@ -32,12 +31,6 @@ SiteResult rekeySite(RegistryStore& store, RegistryStore::KeyId site, const TDia
     return {true, {}};
 }
 
-// The key the sites are under must still be the one the caller read.
-bool stillInForce(const KeyInForce& from) {
-    return ReadProtection() == from.protection &&
-           (from.protection.kind != Protection::None || ReadProfileCipherKey() == from.key);
-}
-
 std::string itemOf(const KeyInForce& key) {
     return key.protection.kind == Protection::Keyring ? key.protection.keyringItem : std::string();
 }
@@ -57,9 +50,7 @@ KeyChangeOutcome changeKey(const KeyInForce& from, const KeyInForce& to,
                            const std::function<void(size_t sites)>& ready) {
     auto store = RegistryStore::Open(RegistryFilePath());
     StoreTransaction transaction(*store);
-    if (!stillInForce(from))
-        throw Exception(
-            "another program changed the key of the saved passwords meanwhile; nothing was changed");
+    if (auto changed = KeyChangeSince(from)) throw EKeyChanged(*changed + "; nothing was changed");
     std::vector<RegistryStore::SubKey> sites;
     if (auto key = store->FindKey(RegistryStore::kRoot, {kProgramKey, kSitesKey}))
         sites = store->SubKeys(*key);
@@ -74,6 +65,7 @@ KeyChangeOutcome changeKey(const KeyInForce& from, const KeyInForce& to,
     }
     WriteProtection(*store, to.protection, to.key);
     transaction.Commit();
+    outcome.oldPagesLeft = !store->CheckpointLog();
     return outcome;
 }
 
@@ -92,4 +84,8 @@ KeyChangeOutcome ChangeProfileKey(const KeyInForce& from, const KeyInForce& to,
     }
     if (oldItem != newItem) outcome.staleItem = dropItem(oldItem);
     return outcome;
+}
+
+bool WipeOldKeyPages() {
+    return RegistryStore::Open(RegistryFilePath())->CheckpointLog();
 }

@@ -20,15 +20,22 @@ struct KeyChangeOutcome {
     // Why the keyring item of the old key could not be removed; empty when it was, or
     // when there was none.
     std::string staleItem;
+    // Another program's open transaction kept the store file from being rid of the pages
+    // the change replaced (they hold the passwords under the old key): WipeOldKeyPages
+    // until it is done.
+    bool oldPagesLeft = false;
 };
 
 // from is the key in force as ProfileKeyInForce gave it; to the new key and its record
 // (for Protection::None the key is stored as the CipherKey setting). A site whose
-// password does not decipher under from.key is left as it is and named. Raises Exception
-// and changes nothing when the store's record is no longer from.protection (another
-// program changed the key meanwhile), or for a store error; a keyring item of to that
+// password does not decipher under from.key is left as it is and named. Raises
+// EKeyChanged and changes nothing when from is no longer the key in force (another
+// program changed it meanwhile), Exception for a store error; a keyring item of to that
 // from did not use is then removed again. After the change a keyring item that only the
 // old key used is removed. ready, when given, is called inside the transaction before
 // the first write, with the number of saved sites.
 KeyChangeOutcome ChangeProfileKey(const KeyInForce& from, const KeyInForce& to,
                                   const std::function<void(size_t sites)>& ready = {});
+// The store file rid of the pages a key change replaced, as far as no other program's
+// open transaction still needs them: true once nothing of them is left.
+bool WipeOldKeyPages();

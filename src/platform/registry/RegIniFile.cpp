@@ -218,8 +218,11 @@ void TRegIniFile::EraseSection(const std::string& section) {
     }
 }
 
-TRegIniFile::Transaction::Transaction(TRegIniFile& reg) : reg_(reg) {
-    reg_.store_->Begin();
+TRegIniFile::Transaction::Transaction(TRegIniFile& reg, Kind kind) : reg_(reg) {
+    if (kind == Read)
+        reg_.store_->BeginRead();
+    else
+        reg_.store_->Begin();
 }
 
 TRegIniFile::Transaction::~Transaction() {

@@ -81,10 +81,12 @@ public:
     void EraseSection(const std::string& section);
 
     // Groups the writes until Commit into one transaction of the store; a group that is
-    // not committed is rolled back when it ends, leaving the store as it was.
+    // not committed is rolled back when it ends, leaving the store as it was. A group of
+    // Reads takes no write lock and sees the store as it was at its first read.
     class Transaction {
     public:
-        explicit Transaction(TRegIniFile& reg);
+        enum Kind { Write, Read };
+        explicit Transaction(TRegIniFile& reg, Kind kind = Write);
         ~Transaction();
         void Commit();
 

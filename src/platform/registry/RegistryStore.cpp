@@ -210,6 +210,9 @@ void RegistryStore::Connect() {
         // memory: in a file, every save would make, write and remove one for the pages of
         // the section it erases. The store's own safety is in its write-ahead log.
         SqliteExec(db_, "PRAGMA temp_store = MEMORY");
+        // What a change replaces or deletes is overwritten with zeros, not left in free
+        // space where a copy of the file would give it away.
+        SqliteExec(db_, "PRAGMA secure_delete = ON");
         Migrate();
         st_ = std::make_unique<Statements>(db_);
     } catch (const Refusal& refusal) {
@@ -418,6 +421,16 @@ bool RegistryStore::DeleteValue(KeyId key, const std::string& name) {
     const bool deleted = sqlite3_changes(db_) > 0;
     transaction.Commit();
     return deleted;
+}
+
+bool RegistryStore::CheckpointLog() {
+    // No busy wait: the caller says why it waits, and a window must not freeze meanwhile.
+    sqlite3_busy_handler(db_, nullptr, nullptr);
+    const int result = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_handler(db_, &RegistryStore::OnBusy, this);
+    if (result == SQLITE_BUSY || result == SQLITE_LOCKED) return false;
+    if (result != SQLITE_OK) throw ERegistryException(Failure(sqlite3_errmsg(db_)));
+    return true;
 }
 
 void RegistryStore::BeginGroup(const char* outermost) {

@@ -80,6 +80,13 @@ public:
     void Commit();
     void Rollback();
 
+    // Copies every change of the write-ahead log into the file and empties the log, so
+    // that the file alone holds no page a committed change replaced (deleted content is
+    // zeroed as it goes: secure_delete is on for every connection). Waits for nobody:
+    // false when another connection's open transaction still needs pages of the log; try
+    // again once it has ended. Called outside any group of this store.
+    bool CheckpointLog();
+
     // Called, on the waiting thread, when a write finds the file locked by another process
     // and starts to wait for it. The default tells stderr. Returns the notice it replaces.
     using WaitNotice = std::function<void(const std::string& file)>;

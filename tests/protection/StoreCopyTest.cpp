@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A copy of the store file alone, taken right after a key change while the window keeps
+// the store open, gives away no password: not under the old key, not under any value it
+// holds, not under the default key. Where another program's open transaction keeps the
+// old pages in the log, the program says so and wipes them once it ends.
+#include "ProtectionFixture.h"
+#include "form/FormHarness.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QScopeGuard>
+
+namespace {
+
+const std::string kMaster = "c0rrect h0rse b4ttery";
+enum Choice { kKeyring, kMaster_, kNone, kCancel };
+
+// Holds a read transaction on the store, as a long export or a script would, until a line
+// comes on its standard input.
+const char* const kHolder = R"(
+import sqlite3, sys
+c = sqlite3.connect(sys.argv[1], isolation_level=None)
+c.execute("BEGIN")
+c.execute("SELECT count(*) FROM key_values").fetchall()
+print("held", flush=True)
+sys.stdin.readline()
+c.execute("COMMIT")
+)";
+
+} // namespace
+
+class StoreCopy : public ProtectionTest {
+protected:
+    void SetUp() override {
+        saveSite("alpha", "bob", "Sup3r-S3cret-alpha");
+        saveSite("beta", "eve", "an0ther-s3cret-beta");
+        h.create(false);
+    }
+    // The stored PassWord values now: the passwords under the key about to go.
+    std::vector<std::string> storedPasswords() {
+        std::vector<std::string> values;
+        for (const auto& [site, password] : passwords)
+            values.push_back(stored("Kolvenbra\\SiTES\\" + site, "PassWord"));
+        return values;
+    }
+    // The store file copied alone, as a backup or a thief takes it: what it gives away.
+    std::vector<std::string> copyGivesAway(const std::vector<std::string>& oldValues) {
+        const QString copy = temp.dir() + "/copy.db";
+        QFile::remove(copy);
+        EXPECT_TRUE(QFile::copy(h.store().path(), copy));
+        std::vector<std::string> given;
+        QFile file(copy);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        for (const std::string& value : oldValues)
+            if (bytes.contains(QByteArray::fromStdString(value))) given.push_back("an old PassWord value");
+        file.close();
+        const QByteArray store = qgetenv("ZEFRUN_REGISTRY");
+        qputenv("ZEFRUN_REGISTRY", copy.toLocal8Bit());
+        const auto back = qScopeGuard([&] { qputenv("ZEFRUN_REGISTRY", store); });
+        for (const std::string& site : PasswordsTheStoreGivesAway(passwords))
+            given.push_back(site);
+        return given;
+    }
+    void startHolder(QProcess& holder) {
+        holder.start("/usr/bin/python3", {"-c", kHolder, h.store().path()});
+        ASSERT_TRUE(holder.waitForStarted());
+        ASSERT_TRUE(
+            waitUntil([&] { return holder.canReadLine() || holder.state() == QProcess::NotRunning; }));
+        ASSERT_EQ(holder.readLine(), "held\n") << holder.readAllStandardError().toStdString();
+    }
+    void release(QProcess& holder) {
+        holder.write("\n");
+        ASSERT_TRUE(holder.waitForFinished());
+        ASSERT_EQ(holder.exitCode(), 0) << holder.readAllStandardError().toStdString();
+    }
+
+    FormHarness h{false};
+};
+
+TEST_F(StoreCopy, AKeyChangeByAnyProgramLeavesNoOldPageInTheFileAlone) {
+    const struct {
+        const char* what;
+        bool masterBefore;
+        QStringList change; // zefrun-reg's arguments, "MASTER" the master password's file; none: the menu
+    } cases[] = {
+        {"zefrun-reg protect master", false, {"protect", "master", "--password-file", "MASTER"}},
+        {"zefrun-reg rekey", true, {"rekey", "--master-password-file", "MASTER"}},
+        {"zefrun-reg protect keyring", true, {"protect", "keyring", "--master-password-file", "MASTER"}},
+        {"the window's menu", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.masterBefore && stored("Kolvenbra\\Options", "Protection") == "<missing>") {
+            const ProgramResult run =
+                reg({"protect", "master", "--password-file", secretFile("new", kMaster)});
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+        } else if (!c.masterBefore && stored("Kolvenbra\\Options", "Protection") != "<missing>") {
+            const auto run =
+                reg({"unprotect", "--yes", "--master-password-file", secretFile("old", kMaster)});
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+        }
+        h.destroy();
+        h.dialogs().clear();
+        if (c.masterBefore) h.dialogs().answerInput(QString::fromStdString(kMaster));
+        h.create(false);
+        const std::vector<std::string> old = storedPasswords();
+        if (c.change.isEmpty()) {
+            h.dialogs().answerQuestion(kMaster_);
+            h.dialogs().answerInput(QString::fromStdString(kMaster));
+            h.dialogs().answerInput(QString::fromStdString(kMaster));
+            h->ProtectPasswords1->trigger();
+            EXPECT_EQ(h.dialogs().messages().back(),
+                      "The passwords of 2 saved site(s) are now protected by a master password.");
+        } else {
+            QStringList args = c.change;
+            args.replaceInStrings("MASTER", secretFile("master", kMaster));
+            const ProgramResult run = reg(args);
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+        }
+        EXPECT_EQ(copyGivesAway(old), std::vector<std::string>());
+    }
+}
+
+TEST_F(StoreCopy, ZefrunRegWaitsForAnOpenTransactionToEndAndSaysSo) {
+    const std::vector<std::string> old = storedPasswords();
+    QProcess holder;
+    startHolder(holder);
+    QProcess protect;
+    protect.setProcessEnvironment(keyringSession());
+    protect.start(ZEFRUN_REG_BINARY, {"protect", "master", "--password-file", secretFile("new", kMaster)});
+    QByteArray err;
+    ASSERT_TRUE(waitForStandardError(protect, "waiting for it to end to wipe them", err))
+        << err.toStdString();
+    EXPECT_EQ(protect.state(), QProcess::Running);
+    release(holder);
+    ASSERT_TRUE(protect.waitForFinished(30000));
+    err += protect.readAllStandardError();
+    EXPECT_EQ(protect.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(err.contains("zefrun-reg: the old key's pages are wiped")) << err.toStdString();
+    EXPECT_EQ(copyGivesAway(old), std::vector<std::string>());
+}
+
+TEST_F(StoreCopy, TheWindowSaysWhileAnOpenTransactionKeepsTheOldPagesAndWipesThemOnceItEnds) {
+    const std::vector<std::string> old = storedPasswords();
+    QProcess holder;
+    startHolder(holder);
+    h.dialogs().answerQuestion(kKeyring);
+    h->ProtectPasswords1->trigger();
+    EXPECT_EQ(
+        h.dialogs().messages().back(),
+        "The passwords of 2 saved site(s) are now protected by the desktop keyring.\nAnother program's open "
+        "transaction keeps the old key's pages in the store: they are wiped once it ends.");
+    EXPECT_EQ(h->MessagePanel()->text(),
+              "Another program's open transaction keeps the old key's pages in the "
+              "store: they are wiped once it ends");
+    release(holder);
+    ASSERT_TRUE(waitUntil(
+        [&] { return h->MessagePanel()->text() == "The old key's pages are wiped from the store"; }));
+    EXPECT_EQ(copyGivesAway(old), std::vector<std::string>());
+}
