@@ -300,8 +300,10 @@ WindowRun throughTheWindow(benchmark::State& state, int lines) {
     clock.start();
     PaintClock paints(form.Memo->viewport(), clock);
     KeyProbe keys(line);
-    const int expected = form.Memo->lineCount() + 1 + lines; // the echo, then the reply
-    QTest::keyClick(form.CommandText, Qt::Key_Return);       // returns once the reply is in
+    // The echo, then the reply, within the lines the pane holds (line 0 then tells of the
+    // lines dropped).
+    const int expected = std::min(TMemo::kMaxLines, form.Memo->lineCount() + 1 + lines);
+    QTest::keyClick(form.CommandText, Qt::Key_Return); // returns once the reply is in
     run.chainSeconds = double(clock.nsecsElapsed()) / 1e9;
     if (form.Memo->lineCount() != expected) state.SkipWithError("lines lost");
     // Done once a paint has shown the last line.
@@ -315,7 +317,7 @@ WindowRun throughTheWindow(benchmark::State& state, int lines) {
     run.paneMb = double(statusKb("VmRSS:") - idleKb) / 1024;
     run.peakMb = double(statusKb("VmHWM:") - idleKb) / 1024;
     double kept = 0;
-    for (int i = expected - lines; i < expected; ++i)
+    for (int i = std::max(1, expected - lines); i < expected; ++i)
         kept += double(form.Memo->line(i).size());
     run.keptMb = kept / (1 << 20);
     form.FTP->Disconnect();

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Output pane's find bar on a 1,000,000-line pane in the shown window: from the key that
 // completes the text to the paint that shows the first match, and to the count, for a
-// text on every line, one on the last line only and one on none; the count against its
-// floor, the same bytes folded and searched in the same run.
+// text on every line, one on the last line only and one on none; the count, from the key,
+// against its floor, the same bytes folded and searched in the same run.
 #include "SiteReply.h"
 #include "WindowBenchMain.h"
 #include "app/MainForm.h"
@@ -112,15 +112,14 @@ void BM_FindOnAFullPane(benchmark::State& state) {
         firstMatchMs = std::max(firstMatchMs, shownMs);
         countMs = std::max(countMs, allMs);
         floorMs = std::max(floorMs, floor);
-        countSumMs += allMs - shownMs;
+        countSumMs += allMs;
         floorSumMs += floor;
     }
     state.counters["first_match_ms"] = firstMatchMs;
     state.counters["count_ms"] = countMs;
     state.counters["floor_ms"] = floorMs;
-    // The count, from the paint that shows the first match, against folding and searching
-    // the same bytes.
-    state.counters["count_only_ms"] = countSumMs / double(state.iterations());
+    // From the key to the count shown, against folding and searching the same bytes.
+    state.counters["count_mean_ms"] = countSumMs / double(state.iterations());
     state.counters["count_ratio_to_floor"] = countSumMs / floorSumMs;
     state.counters["matches"] = double(counted);
     if (counted != floorMatches) state.SkipWithError("the count and the floor's differ");

@@ -40,7 +40,7 @@ std::size_t findForward(std::string_view text, std::string_view needle, std::siz
 using memo::kMargin;
 using memo::Pos;
 
-auto TMemo::Impl::scan(Pos from, bool backwards) const -> std::optional<Pos> {
+auto TMemo::Impl::scan(Pos from, bool backwards) -> std::optional<Pos> {
     const int n = count();
     if (!search.active() || n == 0) return std::nullopt;
     from = clamp(from.line, from.column);
@@ -53,7 +53,12 @@ auto TMemo::Impl::scan(Pos from, bool backwards) const -> std::optional<Pos> {
     // the line itself again, now all of it.
     std::optional<int> line =
         backwards ? lineWithMatch(from.line - 1, 0, true) : lineWithMatch(from.line + 1, n - 1, false);
-    if (!line) line = backwards ? lineWithMatch(n - 1, from.line, true) : lineWithMatch(0, from.line, false);
+    if (!backwards) noMatchesIn(from.line + 1, line.value_or(n));
+    if (!line) {
+        line = backwards ? lineWithMatch(n - 1, from.line, true) : lineWithMatch(0, from.line, false);
+        // Found nowhere, line from.line is none of the count's either.
+        if (!backwards) noMatchesIn(0, line.value_or(from.line + 1));
+    }
     if (!line) return std::nullopt;
     const std::vector<int> found = matchesIn(*line);
     return Pos{*line, backwards ? found.back() : found.front()};
@@ -161,6 +166,9 @@ bool TMemo::Impl::countSlice() {
     slice.start();
     const std::uint64_t endId = store.firstId() + store.size();
     for (int n = 1; countedTo < endId; ++n) {
+        for (const auto& [from, to] : noMatches)
+            if (countedTo >= from && countedTo < to) countedTo = to;
+        if (countedTo >= endId) break;
         const int index = indexOf(countedTo);
         const LineStore::Line line = stored(index);
         const bool selected = match && match->first == countedTo;
@@ -197,6 +205,7 @@ void TMemo::setSearch(const QString& text, bool matchCase) {
 }
 
 bool TMemo::findFrom(int line, int column, bool backwards) {
+    d->restartCount();
     const std::optional<Pos> found = d->scan({line, column}, backwards);
     d->match.reset();
     if (found) {
@@ -207,7 +216,6 @@ bool TMemo::findFrom(int line, int column, bool backwards) {
         scrollIntoView(found->line, found->column, found->column + length);
         tellSelection();
     }
-    d->restartCount();
     viewport()->update();
     countAfterPaint();
     return found.has_value();

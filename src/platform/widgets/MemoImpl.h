@@ -135,6 +135,9 @@ struct TMemo::Impl {
     std::uint64_t countedTo = 0; // id of the first line not counted yet
     qint64 total = 0;
     qint64 current = 0;
+    // Ids of lines, from and to (exclusive), that the search which selected the match found
+    // none in: the count goes past them, so a find is one pass over the lines, not two.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> noMatches;
 
     void setFont(const QFont& font) {
         renderFont = font;
@@ -354,7 +357,8 @@ struct TMemo::Impl {
 
     // Forward: the first match at or after from; backwards: the last one before it.
     // Both wrap around the end.
-    std::optional<Pos> scan(Pos from, bool backwards) const;
+    // Lines a forward scan passed over without a match go into noMatches.
+    std::optional<Pos> scan(Pos from, bool backwards);
     // The first line from first to last (both included; down when backwards) with a match;
     // first one step beyond last is an empty range.
     std::optional<int> lineWithMatch(int first, int last, bool backwards) const;
@@ -378,6 +382,10 @@ struct TMemo::Impl {
         countedTo = store.firstId();
         total = 0;
         current = 0;
+        noMatches.clear();
+    }
+    void noMatchesIn(int from, int to) {
+        if (from < to) noMatches.emplace_back(idOf(from), idOf(to));
     }
 
     bool countDone() const { return countedTo >= store.firstId() + store.size(); }

@@ -126,3 +126,49 @@ TEST(MemoFind, LinesTakenInARunAreFoundAndCountedWithoutWhatLayBetweenThem) {
         EXPECT_EQ(counted, c.count);
     }
 }
+
+TEST(MemoFind, TheCountAfterAFindHoldsEveryMatchWhereverTheFindStarted) {
+    // The find passes over lines without a match, which the count then need not read
+    // again: matches before the column it started from, on the line it started from, on
+    // lines before it (reached round the end), and on lines that come after it.
+    TMemo memo;
+    memo.appendBytes("a x\nb\nc x x\nd\ne x\nf");
+    qint64 current = -1, total = -1;
+    QObject::connect(&memo, &TMemo::searchCounted, [&](qint64 c, qint64 t) { current = c, total = t; });
+    const auto count = [&] {
+        current = total = -1;
+        for (int turns = 0; total < 0 && turns < 1000; ++turns)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return std::pair(current, total);
+    };
+    const struct {
+        const char* text;
+        At from;
+        At match;
+        std::pair<qint64, qint64> counted;
+    } cases[] = {
+        {"x", {0, 0}, {0, 2}, {1, 4}},
+        {"x", {2, 3}, {2, 4}, {3, 4}}, // one before the column on the line itself
+        {"x", {3, 0}, {4, 2}, {4, 4}}, // the lines before the line it starts from
+        {"x", {5, 0}, {0, 2}, {1, 4}}, // round the end
+        {"x", {2, 5}, {4, 2}, {4, 4}}, // past the line's last match
+        {"c", {3, 0}, {2, 0}, {1, 1}}, // only before it, reached round the end
+        {"zz", {2, 1}, {-1, -1}, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " from " + std::to_string(c.from.first) + "," +
+                     std::to_string(c.from.second));
+        memo.setSearch(c.text, true);
+        EXPECT_EQ(found(memo, c.from.first, c.from.second, false), c.match);
+        EXPECT_EQ(count(), c.counted);
+    }
+    // Lines that come after the find are counted too, and so are lines the find passed
+    // over once a later find starts elsewhere.
+    memo.setSearch("x", true);
+    ASSERT_EQ(found(memo, 3, 0, false), At(4, 2));
+    memo.appendBytes("g x x");
+    EXPECT_EQ(count().second, 6);
+    ASSERT_EQ(found(memo, 0, 0, false), At(0, 2));
+    const std::pair<qint64, qint64> first{1, 6};
+    EXPECT_EQ(count(), first);
+}
