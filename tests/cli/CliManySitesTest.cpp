@@ -111,6 +111,17 @@ TEST_F(CliManySites, EndsWithTheWorstCodeAndSumsUpTheFailures) {
     }
 }
 
+TEST_F(CliManySites, QuietLeavesOutTheSummaryButNotTheSitesOwnLines) {
+    save("alpha");
+    save("beta", {.port = failing.port()});
+    failing.on("SITE WHO", {"550 Permission denied.\r\n"});
+    for (const char* quiet : {"--quiet", "-q"}) {
+        const ProgramResult result = cli({"run", "--all", quiet, "SITE WHO"});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(linesOf(result.err), (Lines{"zefrun-cli: site 'beta': SITE WHO: 550 Permission denied."}));
+    }
+}
+
 TEST_F(CliManySites, KeepGoingWorksForEachSite) {
     save("alpha");
     save("beta", {.port = failing.port()});

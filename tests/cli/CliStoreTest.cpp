@@ -3,10 +3,12 @@
 // lock, reading goes on, and pinning a certificate waits for the lock, then writes, or
 // gives up with one line when the lock is never released.
 #include "CliFixture.h"
+
 #include "TestCertificates.h"
 #include "WaitUntil.h"
 #include "platform/registry/RegIniFile.h"
 #include "platform/registry/RegistryStore.h"
+#include <QElapsedTimer>
 
 #include <QProcess>
 
@@ -35,12 +37,16 @@ TEST_F(CliStore, ReadsWhileAnotherProgramWritesAndPinsOnceItIsDone) {
     EXPECT_EQ(list.out.rfind("secure\t", 0), 0u) << list.out;
 
     QProcess run;
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     run.start(ZEFRUN_CLI_BINARY, {"run", "secure", "SITE WHO", "--trust-fingerprint",
                                   QString::fromStdString(storedFingerprint(identity.certificate))});
     QByteArray err;
     const bool waiting = waitForStandardError(run, "waiting for", err);
     releaseWriteLock();
     ASSERT_TRUE(waiting) << err.toStdString();
+    // A wait shorter than a second is no news for a cron job's mail.
+    EXPECT_GE(sinceStart.elapsed(), 1000);
     ASSERT_TRUE(waitUntil([&] { return run.state() == QProcess::NotRunning; }, 60000));
     err += run.readAllStandardError();
     EXPECT_EQ(run.exitCode(), 0) << err.toStdString();

@@ -104,6 +104,30 @@ TEST_F(CliTerminal, OnlyColourSequencesReachTheTerminal) {
     EXPECT_EQ(piped.out, std::regex_replace(expected, std::regex("\r\n"), "\n"));
 }
 
+TEST_F(CliTerminal, NoColourOrADumbTerminalGetsNoColourCodesUnlessAskedFor) {
+    save("alpha");
+    server.on("SITE WHO", {"200- \x1b[1;31mred\x1b[0m text\r\n200 Command Successful.\r\n"});
+    const std::string coloured = "200- \x1b[1;31mred\x1b[0m text\x1b[0m\r\n200 Command Successful.\r\n";
+    const std::string plain = "200- red text\r\n200 Command Successful.\r\n";
+    const struct {
+        std::vector<std::string> environment;
+        QStringList extra;
+        std::string expected;
+    } cases[] = {
+        {{"NO_COLOR=1"}, {}, plain},
+        {{"TERM=dumb"}, {}, plain},
+        {{"NO_COLOR="}, {}, coloured},
+        {{"NO_COLOR=1"}, {"--colour"}, coloured},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.environment.front() + " " + c.extra.join(' ').toStdString());
+        const TerminalResult result = runOnTerminal(
+            ZEFRUN_CLI_BINARY, QStringList{"run", "alpha", "SITE WHO"} + c.extra, {}, 30000, c.environment);
+        EXPECT_EQ(result.exitCode, 0) << result.bytes;
+        EXPECT_EQ(result.bytes, c.expected);
+    }
+}
+
 TEST_F(CliTerminal, UsageErrorsShowTypedControlCharactersEscaped) {
     save("alpha");
     const struct {

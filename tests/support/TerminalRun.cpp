@@ -28,7 +28,9 @@ bool readSome(int master, std::string& bytes) {
 } // namespace
 
 TerminalResult runOnTerminal(const std::string& program, const QStringList& args,
-                             const TerminalAnswers& answers, int timeoutMs) {
+                             const TerminalAnswers& answers, int timeoutMs,
+                             const std::vector<std::string>& environment) {
+    std::vector<std::string> variables = environment;
     std::vector<std::string> words{program};
     for (const QString& arg : args)
         words.push_back(arg.toStdString());
@@ -44,6 +46,10 @@ TerminalResult runOnTerminal(const std::string& program, const QStringList& args
         return {};
     }
     if (child == 0) {
+        setenv("TERM", "xterm-256color", 1);
+        unsetenv("NO_COLOR");
+        for (std::string& variable : variables)
+            putenv(variable.data());
         execv(program.c_str(), argv.data());
         _exit(127);
     }

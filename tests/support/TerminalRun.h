@@ -20,5 +20,8 @@ struct TerminalResult {
 // Each answer is typed once the terminal shows its prompt, in order.
 using TerminalAnswers = std::vector<std::pair<std::string, std::string>>;
 
+// The terminal is one that shows colours (TERM=xterm-256color, NO_COLOR unset) unless
+// environment ("NAME=VALUE" each) says otherwise.
 TerminalResult runOnTerminal(const std::string& program, const QStringList& args,
-                             const TerminalAnswers& answers = {}, int timeoutMs = 30000);
+                             const TerminalAnswers& answers = {}, int timeoutMs = 30000,
+                             const std::vector<std::string>& environment = {});

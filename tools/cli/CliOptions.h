@@ -16,6 +16,7 @@ struct CliOptions {
     Action action = Action::Help;
     bool json = false;
     bool verbose = false;
+    bool quiet = false; // no summary line
     bool keepGoing = false;
     // Set by --colour / --no-colour; unset, colour codes are kept only on a terminal.
     std::optional<bool> colour;

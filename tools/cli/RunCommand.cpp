@@ -193,7 +193,7 @@ int RunSite(const CliOptions& options) {
         options.ManySites() ? JobsWithinOpenFileLimit(int(std::min<size_t>(options.jobs, names.size()))) : 1;
     const bool ended = runAll(shared, names, jobs, siteCodes);
     const std::vector<int> codes = siteCodes.Read(shared.stop.Code());
-    if (options.ManySites()) printSummary(shared, names, codes);
+    if (options.ManySites() && !options.quiet) printSummary(shared, names, codes);
     const bool signalled = shared.stop.Stopped() && shared.stop.Why() != RunStop::Reason::Deadline;
     const int code = signalled ? shared.stop.Code() : worst(codes);
     if (!ended) {

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -28,8 +30,16 @@ constexpr std::chrono::milliseconds kLongestRetryPause{30000};
 // The run of this thread, which hears of errors raised in its client's event handlers.
 thread_local SiteRun* currentRun = nullptr;
 
+// A terminal that cannot show colours, or a user who asks for none (no-color.org).
+bool colourRefused() {
+    const char* noColour = std::getenv("NO_COLOR");
+    const char* term = std::getenv("TERM");
+    return (noColour && *noColour) || (term && std::string_view(term) == "dumb");
+}
+
 ReplyPrinter::Colour colourOf(const CliOptions& options) {
-    const bool keep = options.colour ? *options.colour : !options.json && isatty(STDOUT_FILENO);
+    const bool keep =
+        options.colour ? *options.colour : !options.json && isatty(STDOUT_FILENO) && !colourRefused();
     UseTerminalColour(keep);
     return keep ? ReplyPrinter::Colour::Keep : ReplyPrinter::Colour::Drop;
 }

@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr std::chrono::milliseconds kQuietStoreWait{1000};
+
 int fail(const std::string& message, int code) {
     PrintErrorLine(message);
     return code;
@@ -49,11 +51,15 @@ int main(int argc, char** argv) {
     MarkNotDumpable();
     // The event loop of the sockets; no display is needed or opened.
     QCoreApplication app(argc, argv);
-    RegistryStore::SetWaitNotice([](const std::string& file) {
-        PrintErrorLine("waiting for " + file + ", which another program is writing to");
-    });
     try {
-        return run(ParseCliArguments(std::vector<std::string>(argv + 1, argv + argc)));
+        const CliOptions options = ParseCliArguments(std::vector<std::string>(argv + 1, argv + argc));
+        // A wait of a moment is no news for a cron job's mail.
+        RegistryStore::SetWaitNotice(
+            [](const std::string& file) {
+                PrintErrorLine("waiting for " + file + ", which another program is writing to");
+            },
+            options.verbose ? std::chrono::milliseconds::zero() : kQuietStoreWait);
+        return run(options);
     } catch (const CliError& error) {
         return fail(error.what(), error.Code());
     } catch (const std::exception& error) {

@@ -41,6 +41,11 @@ std::map<std::string, std::weak_ptr<RegistryStore>>& openStores() {
     return stores;
 }
 
+std::chrono::milliseconds& waitNoticeAfter() {
+    static std::chrono::milliseconds after = std::chrono::milliseconds::zero();
+    return after;
+}
+
 RegistryStore::WaitNotice& waitNotice() {
     static RegistryStore::WaitNotice notice = [](const std::string& file) {
         std::fprintf(stderr, "Waiting for %s: another program is writing to it\n", file.c_str());
@@ -186,7 +191,8 @@ RegistryStore::~RegistryStore() {
     sqlite3_close_v2(db_);
 }
 
-RegistryStore::WaitNotice RegistryStore::SetWaitNotice(WaitNotice notice) {
+RegistryStore::WaitNotice RegistryStore::SetWaitNotice(WaitNotice notice, std::chrono::milliseconds after) {
+    waitNoticeAfter() = after;
     return std::exchange(waitNotice(), std::move(notice));
 }
 
@@ -243,6 +249,10 @@ int RegistryStore::OnBusy(void* self, int count) {
     const auto now = std::chrono::steady_clock::now();
     if (count == 0) {
         store->waitStart_ = now;
+        store->waitTold_ = false;
+    }
+    if (!store->waitTold_ && now - store->waitStart_ >= waitNoticeAfter()) {
+        store->waitTold_ = true;
         if (waitNotice()) waitNotice()(store->file_);
     }
     if (now - store->waitStart_ >= kBusyTimeout) return 0;

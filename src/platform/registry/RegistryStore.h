@@ -87,10 +87,12 @@ public:
     // again once it has ended. Called outside any group of this store.
     bool CheckpointLog();
 
-    // Called, on the waiting thread, when a write finds the file locked by another process
-    // and starts to wait for it. The default tells stderr. Returns the notice it replaces.
+    // Called, on the waiting thread, once a write that finds the file locked by another
+    // process has waited for it for after (at once by default): a short wait needs no
+    // word. The default tells stderr. Returns the notice it replaces.
     using WaitNotice = std::function<void(const std::string& file)>;
-    static WaitNotice SetWaitNotice(WaitNotice notice);
+    static WaitNotice SetWaitNotice(WaitNotice notice,
+                                    std::chrono::milliseconds after = std::chrono::milliseconds::zero());
 
 private:
     explicit RegistryStore(std::string file);
@@ -107,6 +109,7 @@ private:
     sqlite3* db_ = nullptr;
     int depth_ = 0;
     std::chrono::steady_clock::time_point waitStart_;
+    bool waitTold_ = false;
     struct Statements;
     std::unique_ptr<Statements> st_;
 };
