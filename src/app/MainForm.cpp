@@ -298,6 +298,11 @@ void TfrmMain::CreateMenus() {
     Exit1 = File1->addAction("E&xit");
     Exit1->setObjectName("Exit1");
     Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    View1 = MainMenu->addMenu("&View");
+    View1->setObjectName("View1");
+    ShowTimes1 = View1->addAction("Show Times");
+    ShowTimes1->setObjectName("ShowTimes1");
+    ShowTimes1->setCheckable(true);
     Help1 = MainMenu->addMenu("&Help");
     Help1->setObjectName("Help1");
     About1 = Help1->addAction("&About...");

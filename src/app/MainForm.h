@@ -66,6 +66,8 @@ public:
     QAction* KeepSessionLogs1 = nullptr;  // "Keep Session Logs": a log per site, checkable
     QAction* DesktopNotices1 = nullptr;   // "Desktop Notifications": a word while out of sight
     QAction* Exit1 = nullptr;
+    QMenu* View1 = nullptr;
+    QAction* ShowTimes1 = nullptr; // "Show Times": each pane line's time in a gutter
     QMenu* Help1 = nullptr;
     QAction* About1 = nullptr;
 
@@ -175,6 +177,7 @@ public:
     // A log that cannot be written says so once, in the message panel.
     void ShowRecordNotice(const std::string& text);
     void DesktopNoticesClick(QObject* Sender);
+    void ShowTimesClick(QObject* Sender);
     // An exchange's final reply: a long wait or a failure is worth a word from the desktop.
     void FTPReplyDone(int code, const std::string& text, int milliseconds);
     // A notification named after the site, and the urgency hint, while the window is not

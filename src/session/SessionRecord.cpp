@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// TfrmMain's part of the operator's record: File, "Keep Session Logs", and the session
-// log of each login.
+// TfrmMain's part of the operator's record: File, "Keep Session Logs", the session log
+// of each login, and View, "Show Times".
 #include "app/MainForm.h"
 #include "core/record/LogPlace.h"
 #include "core/record/OldLogs.h"
@@ -8,6 +8,7 @@
 #include "core/record/SessionLog.h"
 #include "platform/ftp/NMFTP.h"
 #include "platform/system/Win1252.h"
+#include "platform/widgets/Memo.h"
 
 #include <QAction>
 #include <QDate>
@@ -17,9 +18,12 @@
 void TfrmMain::WireRecord() {
     WireHandler(KeepSessionLogs1, &QAction::triggered, &TfrmMain::KeepSessionLogsClick);
     WireHandler(DesktopNotices1, &QAction::triggered, &TfrmMain::DesktopNoticesClick);
+    WireHandler(ShowTimes1, &QAction::triggered, &TfrmMain::ShowTimesClick);
     const RecordSettings settings = ReadRecordSettings();
     KeepSessionLogs1->setChecked(settings.keepSessionLogs);
     DesktopNotices1->setChecked(settings.desktopNotices);
+    ShowTimes1->setChecked(settings.showTimes);
+    Memo->setShowTimes(settings.showTimes);
     noticeMilliseconds = settings.noticeSeconds * 1000;
     QPointer<TfrmMain> self(this);
     FTP->OnReplyDone = [self](int code, const std::string& text, int milliseconds) {
@@ -55,4 +59,10 @@ void TfrmMain::StartSessionLog(const QString& site) {
 void TfrmMain::ShowRecordNotice(const std::string& text) {
     recordNotice = text;
     MessagePanel()->setText(QString::fromStdString(text));
+}
+
+void TfrmMain::ShowTimesClick(QObject*) {
+    const bool on = ShowTimes1->isChecked();
+    Memo->setShowTimes(on);
+    WriteShowTimes(on);
 }

@@ -46,6 +46,7 @@ TMemo::~TMemo() = default;
 
 void TMemo::clear() {
     d->store.clear();
+    d->times.clear();
     d->forgetLayout();
     d->appended = false;
     d->droppedSinceLayout = 0;
@@ -56,22 +57,26 @@ void TMemo::clear() {
 }
 
 void TMemo::append(const QString& line) {
+    d->stamp();
     d->addText(line);
     scheduleLayout(true);
 }
 
 void TMemo::appendBytes(std::string_view bytes) {
+    d->stamp();
     d->addLines(bytes, false);
     scheduleLayout(true);
 }
 
 void TMemo::appendLines(std::span<const std::string_view> lines) {
+    d->stamp();
     d->addRun(lines);
     scheduleLayout(true);
 }
 
 void TMemo::extendLastLine(std::string_view bytes) {
     if (d->store.empty()) {
+        d->stamp();
         d->add(bytes, false);
     } else {
         d->extend(bytes);
@@ -101,6 +106,8 @@ QStringList TMemo::Lines() const {
 
 void TMemo::setLines(const QStringList& lines) {
     d->store.clear();
+    d->times.clear();
+    d->stamp();
     d->forgetLayout();
     for (const QString& line : lines) {
         const auto [bytes, utf8] = Impl::encode(line);
@@ -117,6 +124,11 @@ bool TMemo::writeShownText(QIODevice& device) const {
     QByteArray chunk;
     chunk.reserve(kWriteChunk + 4096);
     for (int i = 0; i < d->count(); ++i) {
+        if (d->showTimes) {
+            const QString time = d->timeText(i);
+            chunk += time.isEmpty() ? QByteArray(12, ' ') : time.toLatin1();
+            chunk += ' ';
+        }
         chunk += d->shown(i).toUtf8();
         chunk += '\n';
         if (chunk.size() >= kWriteChunk || i + 1 == d->count()) {
@@ -174,6 +186,21 @@ std::pair<int, int> TMemo::caret() const {
 void TMemo::copyToClipboard() const {
     const QString text = selectedText();
     if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text);
+}
+
+void TMemo::setShowTimes(bool on) {
+    if (d->showTimes == on) return;
+    d->showTimes = on;
+    updateScrollRanges();
+    viewport()->update();
+}
+
+bool TMemo::showTimes() const {
+    return d->showTimes;
+}
+
+QString TMemo::timeText(int index) const {
+    return index >= 0 && index < d->count() ? d->timeText(index) : QString();
 }
 
 QColor TMemo::Color() const {
@@ -249,7 +276,8 @@ void TMemo::updateScrollRanges() {
     v->setSingleStep(1);
     QScrollBar* h = horizontalScrollBar();
     // A line of hundreds of MiB is wider than a scroll bar counts: it scrolls as far as one does.
-    const int content = int(std::min(std::ceil(d->contentWidth()), qreal(INT_MAX / 2))) + 2 * kMargin;
+    const int content =
+        int(std::min(std::ceil(d->contentWidth()), qreal(INT_MAX / 2))) + 2 * kMargin + int(d->gutter());
     h->setRange(0, std::max(0, content - viewport()->width()));
     h->setPageStep(std::max(1, viewport()->width()));
     h->setSingleStep(std::max(1, int(d->metrics.step())));
@@ -261,13 +289,16 @@ void TMemo::paintEvent(QPaintEvent* event) {
     const Metrics& m = d->metrics;
     const int lineHeight = m.lineHeight;
     const int first = verticalScrollBar()->value();
-    const qreal viewLeft = kMargin - horizontalScrollBar()->value();
+    const qreal viewLeft = d->textLeft(horizontalScrollBar()->value());
     const int width = viewport()->width();
     const auto [from, to] = d->ordered();
     const QColor highlight = palette().color(QPalette::Highlight);
     const QColor highlightedText = palette().color(QPalette::HighlightedText);
     const qreal widestBefore = d->widest;
     const int needle = d->search.needleLength();
+    // The times in the text's colour, half way to the background.
+    QColor gutterPen = d->fontColor;
+    gutterPen.setAlphaF(0.55f);
 
     for (int row = event->rect().top() / lineHeight; row <= event->rect().bottom() / lineHeight; ++row) {
         const int index = first + row;
@@ -294,6 +325,11 @@ void TMemo::paintEvent(QPaintEvent* event) {
             d->widest = std::max(d->widest, m.width(text));
         }
         const qreal top = row * lineHeight, baseline = top + m.ascent;
+        if (d->showTimes) {
+            painter.setFont(d->renderFont);
+            painter.setPen(gutterPen);
+            painter.drawText(QPointF(viewLeft - d->gutterWidth, baseline), d->timeText(index));
+        }
         auto band = [&](int start, int stop) {
             return QRectF(left + m.x(text, start), top, m.x(text, stop) - m.x(text, start), lineHeight);
         };
@@ -363,7 +399,7 @@ void TMemo::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const QPoint at = event->position().toPoint();
-    d->cursor = d->posAt(at, verticalScrollBar()->value(), kMargin - horizontalScrollBar()->value());
+    d->cursor = d->posAt(at, verticalScrollBar()->value(), d->textLeft(horizontalScrollBar()->value()));
     if (!(event->modifiers() & Qt::ShiftModifier)) d->anchor = d->cursor;
     d->selecting = true;
     d->dragPos = at;
@@ -382,7 +418,7 @@ void TMemo::mouseReleaseEvent(QMouseEvent* event) {
     d->selecting = false;
     d->autoScroll.stop();
     d->cursor = d->posAt(event->position().toPoint(), verticalScrollBar()->value(),
-                         kMargin - horizontalScrollBar()->value());
+                         d->textLeft(horizontalScrollBar()->value()));
     viewport()->update();
     tellSelection();
     QClipboard* clipboard = QGuiApplication::clipboard();
@@ -393,7 +429,7 @@ void TMemo::mouseReleaseEvent(QMouseEvent* event) {
 void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     d->selectWordAt(event->position().toPoint(), verticalScrollBar()->value(),
-                    kMargin - horizontalScrollBar()->value());
+                    d->textLeft(horizontalScrollBar()->value()));
     viewport()->update();
     tellSelection();
 }
@@ -431,7 +467,8 @@ void TMemo::timerEvent(QTimerEvent* event) {
 
 // Extends the selection to a point of the viewport; past an edge the view keeps scrolling.
 void TMemo::dragTo(const QPoint& viewportPos) {
-    d->cursor = d->posAt(viewportPos, verticalScrollBar()->value(), kMargin - horizontalScrollBar()->value());
+    d->cursor =
+        d->posAt(viewportPos, verticalScrollBar()->value(), d->textLeft(horizontalScrollBar()->value()));
     if (viewport()->rect().contains(viewportPos)) {
         d->autoScroll.stop();
     } else if (!d->autoScroll.isActive()) {

@@ -48,8 +48,17 @@ public:
     QString shownLine(int index) const;
     QStringList Lines() const;
     void setLines(const QStringList& lines);
-    // The shown text in UTF-8, LF after every line; false when the device refused a write.
+    // The shown text in UTF-8, LF after every line, each after its time and a blank while
+    // the times are shown; false when the device refused a write.
     bool writeShownText(QIODevice& device) const;
+
+    // Each line's time (HH:MM:SS.mmm, local) in a gutter before it. The gutter is no part
+    // of the text: selecting, copying, finding and the accessible text leave it out.
+    void setShowTimes(bool on);
+    bool showTimes() const;
+    // When line index came, as the gutter shows it; empty for the line that tells of
+    // dropped lines.
+    QString timeText(int index) const;
 
     QString selectedText() const;
     // Selection from (line, column) to (line, column) of the shown text, end exclusive.

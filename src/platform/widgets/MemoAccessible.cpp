@@ -370,7 +370,7 @@ QRect TMemoAccessible::characterRect(int offset) const {
     const auto [line, column] = offsets().placeOf(offset);
     const memo::Metrics& metrics = memo()->d->metrics;
     const QString shown = memo()->shownLine(line);
-    const qreal left = memo::kMargin - memo()->horizontalScrollBar()->value();
+    const qreal left = memo()->d->textLeft(memo()->horizontalScrollBar()->value());
     const qreal x0 = left + metrics.x(shown, column);
     const qreal x1 = column < shown.size() ? left + metrics.x(shown, column + 1) : x0 + metrics.step();
     const int top = (line - memo()->topLine()) * metrics.lineHeight;
@@ -384,7 +384,7 @@ int TMemoAccessible::offsetAtPoint(const QPoint& point) const {
     const memo::Metrics& metrics = memo()->d->metrics;
     const int line = memo()->topLine() + at.y() / metrics.lineHeight;
     if (line >= memo()->lineCount()) return characterCount();
-    const qreal left = memo::kMargin - memo()->horizontalScrollBar()->value();
+    const qreal left = memo()->d->textLeft(memo()->horizontalScrollBar()->value());
     return offsets().offsetOf(line, metrics.charAt(memo()->shownLine(line), at.x() - left));
 }
 

@@ -279,7 +279,8 @@ void TMemo::scrollIntoView(int line, int fromColumn, int toColumn) {
     QScrollBar* v = verticalScrollBar();
     if (line < v->value() || line >= v->value() + v->pageStep()) v->setValue(line - v->pageStep() / 2);
     const QString text = d->shown(line);
-    const qreal x0 = d->metrics.x(text, fromColumn) + kMargin, x1 = d->metrics.x(text, toColumn) + kMargin;
+    const qreal left = kMargin + d->gutter();
+    const qreal x0 = d->metrics.x(text, fromColumn) + left, x1 = d->metrics.x(text, toColumn) + left;
     QScrollBar* h = horizontalScrollBar();
     const int width = viewport()->width();
     if (x0 < h->value() || x1 > h->value() + width)

@@ -6,9 +6,11 @@
 #include "platform/text/AnsiText.h"
 #include "platform/widgets/LineSearch.h"
 #include "platform/widgets/LineStore.h"
+#include "platform/widgets/LineTimes.h"
 #include "platform/widgets/Memo.h"
 
 #include <QBasicTimer>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -105,6 +107,9 @@ struct TMemo::Impl {
     static bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
     LineStore store;
+    LineTimes times;
+    bool showTimes = false;
+    qreal gutterWidth = 0; // of the times, when shown
     bool hasLongest = false;
     std::uint64_t longestId = 0; // the line with the most columns
     std::size_t longestColumns = 0;
@@ -146,8 +151,22 @@ struct TMemo::Impl {
         boldFont = renderFont;
         boldFont.setBold(true);
         metrics.reset(renderFont);
+        gutterWidth = std::ceil(metrics.fm.horizontalAdvance(QStringLiteral("00:00:00.000 ")));
         measuredId.reset();
         widest = 0;
+    }
+
+    // The lines about to be added came now.
+    void stamp() { times.note(store.firstId() + store.size(), QDateTime::currentMSecsSinceEpoch()); }
+    qreal gutter() const { return showTimes ? gutterWidth : 0; }
+    // Viewport x of the text's column 0, with the view scrolled right by scrolled pixels.
+    qreal textLeft(int scrolled) const { return memo::kMargin + gutter() - scrolled; }
+    // When line index came, as the gutter shows it; empty for the notice line.
+    QString timeText(int index) const {
+        if (isNotice(index)) return {};
+        const auto msecs = times.at(idOf(index));
+        return msecs ? QDateTime::fromMSecsSinceEpoch(*msecs).toString(QStringLiteral("HH:mm:ss.zzz"))
+                     : QString();
     }
 
     // Line 0 tells how many lines were dropped, once some were.
@@ -279,6 +298,7 @@ struct TMemo::Impl {
     void dropOldest(std::size_t drop) {
         const int before = notice();
         store.dropOldest(drop);
+        times.dropBefore(store.firstId());
         const int shift = int(drop) - (notice() - before);
         droppedSinceLayout += shift;
         for (Pos* p : {&anchor, &cursor})
