@@ -116,7 +116,7 @@ void TMemo::keepCaretInView() {
 // The caret's x in the viewport; a fixed pitch places it without decoding the line.
 qreal TMemo::caretX() const {
     const Pos at = d->cursor;
-    const qreal left = kMargin - horizontalScrollBar()->value();
+    const qreal left = d->textLeft(horizontalScrollBar()->value());
     if (d->count() == 0) return left;
     if (d->metrics.advance > 0) return left + at.column * d->metrics.advance;
     return left + d->metrics.x(d->shown(at.line), at.column);
