@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Bash completion of the console tools, installed once under each one's name, as the
 # shell's completion loader looks for it:
-# - zefrun-cli: its actions, each action's options, and the saved sites, read with
-#   "zefrun-cli list" itself, so they are the sites any run of it sees;
+# - zefrun-cli: its actions, each action's options and what their values take, read from
+#   the program's own table ("zefrun-cli --complete-options"), and the saved sites, read
+#   with "zefrun-cli list" itself, so they are the sites any run of it sees, matched
+#   without regard to case as the store matches them;
 # - zefrun-reg: its commands, their switches, and key paths under the program's key,
 #   read from the store with "zefrun-reg query".
 
@@ -22,9 +24,27 @@ _zefrun_dequote() {
     printf '%s' "$word"
 }
 
+# The candidate written so the shell reads it back as it is, in the context of the
+# word being completed: after its opening single or double quote, or bare with
+# backslash escapes. Nothing in it is ever run: inside double quotes, $, `, " and \ are
+# escaped too.
+_zefrun_quoted() {
+    local cur=$1 candidate=$2 quote="'\\''"
+    case $cur in
+    \'*) printf "'%s" "${candidate//\'/$quote}" ;;
+    \"*)
+        candidate=${candidate//\\/\\\\}
+        candidate=${candidate//\$/\\\$}
+        candidate=${candidate//\`/\\\`}
+        printf '"%s' "${candidate//\"/\\\"}"
+        ;;
+    *) printf '%q' "$candidate" ;;
+    esac
+}
+
 # Each candidate that begins with the word being completed (with -i, in any letter case),
-# written so the shell reads it back as it is: after the word's opening quote, or with
-# backslash escapes.
+# written so the shell reads it back as it is. A candidate with a line break in it is
+# never offered: the shell would take it as the end of the command.
 _zefrun_reply() {
     local fold=0 cur candidate prefix
     [[ $1 == -i ]] && fold=1 && shift
@@ -33,38 +53,91 @@ _zefrun_reply() {
     shift
     COMPREPLY=()
     for candidate; do
+        [[ $candidate == *$'\n'* ]] && continue
         if ((fold)); then
             [[ ${candidate,,} == "${prefix,,}"* ]] || continue
         else
             [[ $candidate == "$prefix"* ]] || continue
         fi
-        case $cur in
-        \'* | \"*) COMPREPLY+=("${cur:0:1}$candidate") ;;
-        *) COMPREPLY+=("$(printf '%q' "$candidate")") ;;
-        esac
+        COMPREPLY+=("$(_zefrun_quoted "$cur" "$candidate")")
     done
 }
 
 _zefrun_cli_sites() {
-    local program=$1 line
+    local program=$1 line name
     # The first column of list's lines; list reads no password, so it never asks for one.
+    # A name holds no backslash: one in list's column is a control character it shows
+    # escaped, and such a name is not offered.
     "$program" list </dev/null 2>/dev/null | while IFS= read -r line; do
-        printf '%s\n' "${line%%$'\t'*}"
+        name=${line%%$'\t'*}
+        [[ $name == *\\* ]] || printf '%s\n' "$name"
     done
+}
+
+# The sites of a list joined by commas (--sites A,B): the names already given stay, the
+# last is completed, and a comma within a name is written "\,", as the option reads it.
+_zefrun_cli_site_list() {
+    local program=$1 cur=$2 plain given= i name
+    local -a sites=() candidates=()
+    plain=$(_zefrun_dequote "$cur")
+    for ((i = 0; i < ${#plain}; i++)); do
+        if [[ ${plain:i:1} == \\ ]]; then
+            ((i++))
+        elif [[ ${plain:i:1} == , ]]; then
+            given=${plain:0:i+1}
+        fi
+    done
+    mapfile -t sites < <(_zefrun_cli_sites "$program")
+    for name in "${sites[@]}"; do
+        candidates+=("$given${name//,/\\,}")
+    done
+    _zefrun_reply -i "$cur" "${candidates[@]}"
+}
+
+# zefrun-cli's options for ACTION ("run/", "site/add", ...), from the program itself: each
+# line "OPTION<tab>VALUE".
+_zefrun_cli_options() {
+    local program=$1 action=$2 line
+    "$program" --complete-options </dev/null 2>/dev/null | while IFS= read -r line; do
+        [[ ${line%%$'\t'*} == "$action" ]] && printf '%s\n' "${line#*$'\t'}"
+    done
+}
+
+# The value of option OPTION whose --help name is VALUE, completed.
+_zefrun_cli_value() {
+    local program=$1 value=$2 cur=$3
+    case $value in
+    A,B,...) _zefrun_cli_site_list "$program" "$cur" ;;
+    FILE) mapfile -t COMPREPLY < <(compgen -f -- "$cur") ;;
+    *\|*)
+        local -a choices
+        IFS='|' read -ra choices <<<"$value"
+        _zefrun_reply -i "$cur" "${choices[@]}"
+        ;;
+    *) COMPREPLY=() ;;
+    esac
 }
 
 _zefrun_cli() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local program=${COMP_WORDS[0]} i word action= sub= many= positional=0
+    local program=${COMP_WORDS[0]} i word action= sub= many= positional=0 line option=
     [[ -x $program ]] || program=zefrun-cli
-    local with_value='--jobs|--sites|--timeout|--trust-fingerprint|--master-password-file|--host|--port|--user|--security|--password'
+    # What the options take: OPTION -> VALUE, from the program.
+    local -A takes=()
+    while IFS=$'\t' read -r _ word line; do
+        [[ -n $line ]] && takes[$word]=$line
+    done < <("$program" --complete-options </dev/null 2>/dev/null)
     # What the words before this one chose: the action, site's own action, how many
-    # positional words came after it, and whether --all or --sites stands for SITE.
+    # positional words came after it, and whether --all or --sites stands for SITE. The
+    # shell cuts "--option=value" into three words, "=" the middle one.
     for ((i = 1; i < COMP_CWORD; i++)); do
         word=${COMP_WORDS[i]}
         if [[ $word == -* ]]; then
-            [[ $word == --all || $word == --sites* ]] && many=1
-            [[ $word == @($with_value) ]] && ((i++))
+            [[ $word == --all || $word == --sites ]] && many=1
+            if [[ -n ${takes[$word]} ]]; then
+                [[ ${COMP_WORDS[i + 1]} == = ]] && ((i++))
+                ((i++))
+            fi
         elif [[ -z $action ]]; then
             action=$word
         elif [[ $action == site && -z $sub ]]; then
@@ -74,65 +147,36 @@ _zefrun_cli() {
         fi
     done
 
-    local -a sites
-    case $prev in
-    --security)
-        _zefrun_reply "$cur" none explicit implicit
+    # The value of an option: after it, or after its "=".
+    if [[ $cur == = && -n ${takes[$prev]} ]]; then
+        option=$prev cur=
+    elif [[ $prev == = && -n ${takes[${COMP_WORDS[COMP_CWORD - 2]}]} ]]; then
+        option=${COMP_WORDS[COMP_CWORD - 2]}
+    elif [[ -n ${takes[$prev]} ]]; then
+        option=$prev
+    fi
+    if [[ -n $option ]]; then
+        _zefrun_cli_value "$program" "${takes[$option]}" "$cur"
         return
-        ;;
-    --sites)
-        # A list joined by commas: the names already given stay, the last is completed.
-        local given=${cur%,*} last=${cur##*,}
-        [[ $cur == *,* ]] || given=
-        mapfile -t sites < <(_zefrun_cli_sites "$program")
-        _zefrun_reply "$last" "${sites[@]}"
-        [[ -n $given ]] && COMPREPLY=("${COMPREPLY[@]/#/$given,}")
-        return
-        ;;
-    --master-password-file)
-        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
-        return
-        ;;
-    --jobs | --timeout | --trust-fingerprint | --host | --port | --user | --password | --since | --until | --grep)
-        return
-        ;;
-    esac
+    fi
 
-    local -a options=()
-    case $action/$sub in
-    /) options=(--help --version) ;;
-    list/) options=(--json) ;;
-    run/) options=(--all --sites --jobs --json --colour --color --no-colour --no-color --keep-going --timeout
-        --trust-fingerprint --master-password-file --log --no-log --verbose -v) ;;
-    site/add | site/set) options=(--host --port --user --security --password-stdin --master-password-file) ;;
-    site/show) options=(--json) ;;
-    log/) options=(--since --until --grep) ;;
-    esac
+    local -a sites options=()
     if [[ $cur == -* ]]; then
+        while IFS=$'\t' read -r word line; do
+            options+=("$word")
+        done < <(_zefrun_cli_options "$program" "$action/$sub")
         _zefrun_reply "$cur" "${options[@]}"
         return
     fi
     case $action/$sub in
     /) _zefrun_reply "$cur" list run site log ;;
-    log/)
-        if [[ $positional == 0 ]]; then
-            mapfile -t sites < <(_zefrun_cli_sites "$program")
-            _zefrun_reply "$cur" "${sites[@]}"
-        fi
-        ;;
-    run/)
+    log/ | site/set | site/remove | site/show | run/)
         if [[ -z $many && $positional == 0 ]]; then
             mapfile -t sites < <(_zefrun_cli_sites "$program")
-            _zefrun_reply "$cur" "${sites[@]}"
+            _zefrun_reply -i "$cur" "${sites[@]}"
         fi
         ;;
     site/) _zefrun_reply "$cur" add set remove show ;;
-    site/set | site/remove | site/show)
-        if [[ $positional == 0 ]]; then
-            mapfile -t sites < <(_zefrun_cli_sites "$program")
-            _zefrun_reply "$cur" "${sites[@]}"
-        fi
-        ;;
     esac
 }
 

@@ -409,6 +409,26 @@ CliOptions ParseCliArguments(const std::vector<std::string>& args) {
     return options;
 }
 
+std::string CliCompletionTable() {
+    const struct {
+        const char* action;
+        unsigned bit;
+    } actions[] = {{"list/", kForList},
+                   {"run/", kForRun},
+                   {"site/add", kForSiteAdd},
+                   {"site/set", kForSiteSet},
+                   {"site/remove", kForSiteRemove},
+                   {"site/show", kForSiteShow},
+                   {"log/", kForLog}};
+    std::string table = "/\t--help\t\n/\t--version\t\n";
+    for (const auto& action : actions)
+        for (const auto& option : kOptions)
+            if ((option.actions & action.bit) && option.apply != refusePassword)
+                table += std::string(action.action) + '\t' + option.name + '\t' +
+                         (option.value ? option.value : "") + '\n';
+    return table;
+}
+
 std::string CliUsage() {
     std::string usage =
         "usage:\n"

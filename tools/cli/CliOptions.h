@@ -62,3 +62,8 @@ struct CliOptions {
 // Raises CliError (usage) naming what is wrong.
 CliOptions ParseCliArguments(const std::vector<std::string>& args);
 std::string CliUsage();
+// For the shell's completion (the hidden option --complete-options), so it offers what
+// this table takes: one line an option, "ACTION<tab>OPTION<tab>VALUE", ACTION "/" for
+// none, "run/", "site/add" and the like, VALUE the value's name in --help, empty for an
+// option without one. A refused option is left out.
+std::string CliCompletionTable();

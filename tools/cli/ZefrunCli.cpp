@@ -52,6 +52,10 @@ int main(int argc, char** argv) {
     // The event loop of the sockets; no display is needed or opened.
     QCoreApplication app(argc, argv);
     try {
+        if (argc == 2 && std::string(argv[1]) == "--complete-options") {
+            std::fputs(CliCompletionTable().c_str(), stdout);
+            return kExitOk;
+        }
         const CliOptions options = ParseCliArguments(std::vector<std::string>(argv + 1, argv + argc));
         // A wait of a moment is no news for a cron job's mail.
         RegistryStore::SetWaitNotice(
