@@ -237,6 +237,9 @@ TEST_F(CliRun, UsageAndSiteErrorsEndWithTwoBeforeConnecting) {
         {{"run", "alpha", "SITE \u4e00"}, {}, "Windows-1252"},
         {{"run", "alpha", "-"}, "SITE WHO\nSITE \xe4\xb8\x80\n", "line 2"},
         {{"run", "alpha", "-", "-"}, {}, "'-'"},
+        {{"run", "alpha", "-"}, QByteArray("SITE WHO\n# note\nSITE KICK a\0b\n", 30), "line 3: a NUL character"},
+        {{"run", "alpha", "SITE WHO", "-"}, QByteArray("\0SITE X\n", 8), "line 1: a NUL character"},
+        {{"run", "alpha", "-"}, "SITE WHO\r\nSITE A\rB\r\n", "line 2: a carriage return"},
         {{"run", "damaged", "SITE WHO"}, {}, "damaged"},
     };
     for (const auto& c : cases) {

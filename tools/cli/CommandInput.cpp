@@ -11,6 +11,14 @@ namespace {
 
 constexpr std::string_view kBlanks = " \t\r";
 
+// Characters a command line cannot hold, with why. A carriage return would end the
+// command there for the server; a NUL is what the window's line cannot hold, and a
+// server may cut the line at it.
+const struct Refused {
+    char character;
+    const char* what;
+} kRefused[] = {{'\r', "a carriage return"}, {'\0', "a NUL character"}};
+
 std::string_view trimmed(std::string_view line) {
     const size_t first = line.find_first_not_of(kBlanks);
     if (first == std::string_view::npos) return {};
@@ -35,9 +43,9 @@ std::vector<std::string> CommandsOfText(const std::string& text) {
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         if (line.empty() || line.front() == '#') continue;
         const std::string where = "standard input, line " + std::to_string(number) + ":";
-        // A carriage return inside a line would end the command there for the server.
-        if (line.find('\r') != std::string_view::npos)
-            throw CliError(kExitUsage, where + " a carriage return inside the command");
+        for (const Refused& refused : kRefused)
+            if (line.find(refused.character) != std::string_view::npos)
+                throw CliError(kExitUsage, where + " " + refused.what + " inside the command");
         commands.push_back(FromLocalText(std::string(line), where));
     }
     return commands;
