@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -42,6 +43,21 @@ bool dumpable(pid_t pid) {
     struct stat info {};
     const std::string status = "/proc/" + std::to_string(pid) + "/status";
     return ::stat(status.c_str(), &info) == 0 && info.st_uid == childUser();
+}
+
+// The most a core file of pid may hold (its soft limit), as anyone may read it: "0",
+// "unlimited", a number; empty when it cannot be read.
+std::string coreLimit(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/limits");
+    const std::string label = "Max core file size";
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(label, 0) != 0) continue;
+        std::istringstream fields(line.substr(label.size()));
+        std::string soft;
+        fields >> soft;
+        return soft;
+    }
+    return {};
 }
 
 // Folders of the test that the child writes to, given to the child's user.
@@ -147,6 +163,9 @@ TEST(CoreDump, NoProgramLeavesACoreFileAfterSigabrt) {
         EXPECT_TRUE(waitUntil(
             [&] { return program(child.pid()) == c.command[0].toStdString() && !dumpable(child.pid()); },
             kBoundMs));
+        // No room for a core either, for systems that dump processes not dumpable.
+        EXPECT_TRUE(waitUntil([&] { return coreLimit(child.pid()) == "0"; }, kBoundMs))
+            << coreLimit(child.pid());
         const int status = child.abort();
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << "status " << status;
         EXPECT_FALSE(WCOREDUMP(status));
@@ -160,6 +179,7 @@ TEST(CoreDump, NoProgramLeavesACoreFileAfterSigabrt) {
     ASSERT_GT(plain.pid(), 0);
     EXPECT_TRUE(
         waitUntil([&] { return program(plain.pid()) == "/bin/sleep" && dumpable(plain.pid()); }, kBoundMs));
+    EXPECT_EQ(coreLimit(plain.pid()), "unlimited");
     const int status = plain.abort();
     // Where the system writes cores into the working folder, sleep's is there.
     const std::string pattern = corePattern();

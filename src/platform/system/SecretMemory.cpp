@@ -3,10 +3,15 @@
 
 #include <string.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 
 void MarkNotDumpable() {
-    // It cannot fail for a value of 0; the program goes on either way.
+    // Neither can fail for a value of 0; the program goes on either way.
     ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    // Where fs.suid_dumpable is 1 or 2 the kernel still dumps a process that is not
+    // dumpable; with no room for a core file it writes none.
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
 }
 
 void WipeSecret(std::string& secret) {

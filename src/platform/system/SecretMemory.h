@@ -5,9 +5,10 @@
 #include <QByteArray>
 #include <string>
 
-// Marks the process not dumpable: no core file is written for it (whatever the system's
-// core pattern), and other processes of the same user cannot read its memory. Call it
-// first thing in main; a program started afterwards (execve) is dumpable again.
+// Marks the process not dumpable and gives it no room for a core file: no core file is
+// written for it (whatever the system's core pattern or fs.suid_dumpable), and other
+// processes of the same user cannot read its memory. Call it first thing in main; a
+// program started afterwards (execve) is dumpable again and may not dump a core either.
 void MarkNotDumpable();
 
 // Overwrites the bytes with zeros, in a way the compiler may not drop, and empties it.
