@@ -6,6 +6,8 @@
 #include "platform/registry/RegIniFile.h"
 
 #include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -75,6 +77,44 @@ TEST_F(MasterPasswordProtection, ZefrunCliLogsInWithTheRightPasswordAndSendsNoth
     EXPECT_EQ(unasked.exitCode, 2);
     EXPECT_NE(unasked.err.find("--master-password-file"), std::string::npos) << unasked.err;
     EXPECT_EQ(server.connections(), logins);
+}
+
+TEST_F(MasterPasswordProtection, APasswordFileMustBeARegularFileOfTheCallersOwnWithAShortLine) {
+    const QString fifo = temp.dir() + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString theirs = secretFile("theirs", kMaster);
+    const bool others = ::getuid() == 0 && ::chown(theirs.toLocal8Bit().constData(), 65534, 65534) == 0;
+    const struct {
+        const char* what;
+        QString file;
+        const char* said;
+    } refused[] = {
+        // Read, a FIFO would wait for a writer for ever; the run's bound would end it.
+        {"a FIFO", fifo, "is not a regular file"},
+        {"a folder", temp.dir(), "is not a regular file"},
+        {"a line of 10 MB", secretFile("huge", std::string(10 << 20, 'x') + "\n"), "longer than 1024 bytes"},
+        {"a line of 1025 bytes", secretFile("long", std::string(1025, 'x') + "\n"), "longer than 1024 bytes"},
+        {"another user's file", others ? theirs : QString(), "belongs to another user"},
+    };
+    const std::string salt = stored(kOptions, "MasterSalt");
+    for (const auto& c : refused) {
+        if (c.file.isEmpty()) continue; // only root can give a file away
+        SCOPED_TRACE(c.what);
+        const ProgramResult run =
+            runProgram(ZEFRUN_CLI_BINARY, {"run", "alpha", "SITE WHO", "--master-password-file", c.file}, {},
+                       10000, noKeyring());
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_EQ(lineCount(run.err), 1u) << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        const ProgramResult protect = runProgram(ZEFRUN_REG_BINARY,
+                                                 {"protect", "master", "--password-file", c.file,
+                                                  "--master-password-file", secretFile("old", kMaster)},
+                                                 {}, 10000, noKeyring());
+        EXPECT_EQ(protect.exitCode, 2) << protect.err;
+        EXPECT_NE(protect.err.find(c.said), std::string::npos) << protect.err;
+        EXPECT_EQ(stored(kOptions, "MasterSalt"), salt);
+    }
+    EXPECT_EQ(server.connections(), 0);
 }
 
 TEST_F(MasterPasswordProtection, AnotherMasterPasswordNeedsTheCurrentOneAndReEnciphersAll) {

@@ -23,14 +23,19 @@ struct Descriptor {
     }
 };
 
-// Up to the first line end; false when nothing at all could be read.
-bool readLine(int fd, std::string& line) {
+// The longest first line a password file may have, its line end not counted.
+constexpr size_t kMostSecretLineBytes = 1024;
+
+// Up to the first line end, at most most bytes of it; false when nothing at all could be
+// read, or when the line runs on past most.
+bool readLine(int fd, std::string& line, size_t most = std::string::npos) {
     bool any = false;
     char c;
     for (;;) {
         const ssize_t n = ::read(fd, &c, 1);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0 || c == '\n') return any || n > 0;
+        if (line.size() == most) return false;
         any = true;
         line += c;
     }
@@ -105,11 +110,14 @@ std::optional<std::string> ReadFromTerminal(const std::string& prompt, bool hidd
 }
 
 std::string ReadOwnerOnlyFirstLine(const std::string& path) {
-    const Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)};
+    // Not blocking: a FIFO would otherwise wait here for a writer that may never come.
+    const Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
     if (file.fd < 0) throw Exception("cannot read " + path + ": " + std::strerror(errno));
     struct stat info {};
     if (::fstat(file.fd, &info) != 0) throw Exception("cannot read " + path + ": " + std::strerror(errno));
     if (!S_ISREG(info.st_mode)) throw Exception(path + " is not a regular file");
+    if (info.st_uid != ::geteuid())
+        throw Exception(path + " belongs to another user; a password file must be the reader's own");
     if (info.st_mode & (S_IRWXG | S_IRWXO)) {
         char mode[8];
         std::snprintf(mode, sizeof mode, "%04o", unsigned(info.st_mode & 07777));
@@ -117,7 +125,10 @@ std::string ReadOwnerOnlyFirstLine(const std::string& path) {
                         "); make it the owner's alone: chmod 600 " + path);
     }
     std::string line;
-    readLine(file.fd, line);
+    // Nothing read at all is the empty line below; a line that runs on is refused here.
+    if (!readLine(file.fd, line, kMostSecretLineBytes) && !line.empty())
+        throw Exception(path + ": its first line is longer than " + std::to_string(kMostSecretLineBytes) +
+                        " bytes, more than any password");
     dropCarriageReturn(line);
     if (line.empty()) throw Exception(path + " holds no password on its first line");
     return line;

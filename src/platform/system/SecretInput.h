@@ -9,7 +9,8 @@
 // hidden the terminal does not echo it. Nothing when the process has no terminal or the
 // input ends first.
 std::optional<std::string> ReadFromTerminal(const std::string& prompt, bool hidden);
-// The first line of the regular file at path, without its line end. Raises Exception
-// naming the file when it cannot be read, when its group or others have any permission
-// on it, or when that line is empty.
+// The first line of the regular file at path, without its line end; a FIFO or device is
+// refused without waiting on it. Raises Exception naming the file when it cannot be read,
+// is not a regular file, belongs to another user, when its group or others have any
+// permission on it, or when that line is empty or longer than 1 KiB.
 std::string ReadOwnerOnlyFirstLine(const std::string& path);
