@@ -2,6 +2,7 @@
 #include "RegToolRun.h"
 #include "StoreDump.h"
 #include "TempStore.h"
+#include "TerminalRun.h"
 #include "platform/registry/RegIniFile.h"
 #include "platform/registry/RegistryNames.h"
 #include "platform/registry/RegistryStore.h"
@@ -282,3 +283,24 @@ TEST(ZefrunRegTransfer, AnExportThatWaitsForItsReaderLetsOthersWrite) {
 }
 
 } // namespace
+
+TEST(ZefrunRegTransfer, ExportToATerminalIsRefusedInOneLine) {
+    TempStore temp;
+    put("Kolvenbra\\SiTES\\s", "HostName", REG_SZ, "\x1b]0;owned\x07\x1b[8m\0"s);
+    put("Kolvenbra\\SiTES\\s", "PassWord", REG_SZ, "\x9b\x1b"s);
+    for (const QStringList& args :
+         {QStringList{"export", "-"}, QStringList{"export", "HKCU\\Kolvenbra\\SiTES", "-"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const TerminalResult result = runOnTerminal(ZEFRUN_REG_BINARY, args);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.bytes.find('\x1b'), std::string::npos) << result.bytes;
+        EXPECT_EQ(
+            result.bytes,
+            "zefrun-reg: export writes the values as stored, not to a terminal: name a file, or pipe it on "
+            "(zefrun-reg export KEY - | less)\r\n");
+    }
+    // Piped, the values go as they are.
+    const RegToolResult piped = runRegTool({"export", "-"});
+    EXPECT_EQ(piped.exitCode, 0) << piped.err;
+    EXPECT_NE(piped.out.find("\x1b]0;owned"), std::string::npos);
+}

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +53,12 @@ std::unique_ptr<QIODevice> openInput(const std::string& file) {
 class Output {
 public:
     explicit Output(const std::string& file) : file_(file), out_(QString::fromLocal8Bit(file)) {
+        // The values go out as stored, escape sequences and enciphered bytes and all: a
+        // terminal would take them as commands. As gzip, then, only to a file or a pipe.
+        if (file == "-" && isatty(STDOUT_FILENO))
+            throw ToolError(kExitBadInput,
+                            "export writes the values as stored, not to a terminal: name a file, "
+                            "or pipe it on (zefrun-reg export KEY - | less)");
         if (file == "-") return;
         const bool existed = QFile::exists(out_.fileName());
         if (!out_.open(QIODevice::WriteOnly) ||
@@ -141,8 +148,8 @@ int RunExport(const Arguments& args) {
     const bool keyGiven = args.positional.size() == 2;
     const std::vector<std::string> names =
         keyGiven ? ParseKeyPath(FromConsole(args.positional[0]), false) : std::vector<std::string>();
-    auto store = OpenStore();
     Output out(args.positional.back());
+    auto store = OpenStore();
     // One read transaction, so the file shows the store at one moment; it takes no write
     // lock, so a slow reader of the output holds up no program that saves.
     Protection protection = Protection::None;
