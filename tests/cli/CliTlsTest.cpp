@@ -3,6 +3,7 @@
 // prompt, nothing sent in clear after AUTH TLS), and --trust-fingerprint.
 #include "CliFixture.h"
 #include "TestCertificates.h"
+#include "core/sites/CertificatePin.h"
 
 namespace {
 
@@ -234,4 +235,18 @@ TEST_F(CliTls, AWeakCertificateIsRefusedAndNeverOfferedForAPin) {
             EXPECT_EQ(stored("secure", "CertSHA256"), "<missing>");
         }
     }
+}
+
+TEST_F(CliTls, ASiteAddedWithItsFingerprintLogsInWithoutBeingRefused) {
+    // The fingerprint as the window shows it, in lower case: stored as the pin is.
+    const QString shown = ShownFingerprint(storedFingerprint(identity.certificate)).toLower();
+    const ProgramResult add = cli({"site", "add", "secure", "--host", QString::fromStdString(server.host()),
+                                   "--port", QString::number(server.port()), "--user", "bob",
+                                   "--password-stdin", "--trust-fingerprint", shown},
+                                  "tls-secret\n");
+    ASSERT_EQ(add.exitCode, 0) << add.err;
+    EXPECT_EQ(stored("secure", "CertSHA256"), storedFingerprint(identity.certificate));
+    const ProgramResult run = cli({"run", "secure", "SITE WHO"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(server.hasReceived("PASS tls-secret"));
 }

@@ -117,6 +117,44 @@ TEST_F(MasterPasswordProtection, APasswordFileMustBeARegularFileOfTheCallersOwnW
     EXPECT_EQ(server.connections(), 0);
 }
 
+TEST_F(MasterPasswordProtection, ZefrunCliTakesTheMasterPasswordFromACommand) {
+    const QString give = QString::fromStdString("printf '%s\\n' '" + kMaster + "'");
+    QProcessEnvironment fromEnvironment = noKeyring();
+    fromEnvironment.insert("ZEFRUN_MASTER_PASSWORD_COMMAND", give);
+    for (const auto& [args, env] : {std::pair{QStringList{"--master-password-command", give}, noKeyring()},
+                                    std::pair{QStringList{}, fromEnvironment}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const ProgramResult right = cli(QStringList{"run", "alpha", "SITE WHO"} + args, env);
+        EXPECT_EQ(right.exitCode, 0) << right.err;
+        EXPECT_TRUE(server.hasReceived("PASS Sup3r-S3cret-alpha"));
+    }
+    const int logins = server.connections();
+    const struct {
+        const char* command;
+        const char* said;
+    } refused[] = {
+        {"printf 'c0rrect h0rse\\n'", "the master password is wrong; nothing was sent"},
+        {"echo 'zefrun is not in the password store.' >&2; exit 1",
+         "failed with exit code 1: zefrun is not in the password store.; nothing was sent"},
+        {"true", "wrote no password on its first line"},
+        {"kill -9 $$", "ended by a signal"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.command);
+        const ProgramResult run =
+            cli({"run", "alpha", "SITE WHO", "--master-password-command", c.command}, noKeyring());
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(lineCount(run.err), 1u) << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_EQ(server.connections(), logins);
+    }
+    // The file and the command are one choice.
+    const ProgramResult both = cli({"run", "alpha", "SITE WHO", "--master-password-command", give,
+                                    "--master-password-file", secretFile("right", kMaster + "\n")},
+                                   noKeyring());
+    EXPECT_EQ(both.exitCode, 2);
+}
+
 TEST_F(MasterPasswordProtection, AnotherMasterPasswordNeedsTheCurrentOneAndReEnciphersAll) {
     const QString current = secretFile("current", kMaster);
     const QString next = secretFile("next", "n3w master");

@@ -114,11 +114,10 @@ std::vector<std::string> siteList(const std::string& option, const std::string& 
     return names;
 }
 
+// Empty is left to the save, which refuses it in the window's words.
 std::string port(const std::string& text) {
-    if (text.size() > size_t(kPortFieldDigits) || text.find_first_not_of("0123456789") != std::string::npos)
-        badValue("--port needs at most " + std::to_string(kPortFieldDigits) +
-                     " digits, as the window's PORT field",
-                 text);
+    if (text.empty()) return text;
+    wholeNumber(text, 1, 65535, "--port needs a port");
     return text;
 }
 
@@ -199,15 +198,22 @@ const Option kOptions[] = {
      },
      "log in again after a connection or login the network failed, pausing 0.5 s, 1 s, ...; "
      "a command sent is never sent again (default 0)"},
-    {"--trust-fingerprint", "SHA256", kForRun, kFingerprint,
+    {"--trust-fingerprint", "SHA256", kForRun | kForSiteAdd, kFingerprint,
      [](CliOptions& o, const std::string& v) { o.trustFingerprint = fingerprint(v); },
-     "accept and pin the certificate of this fingerprint"},
+     "accept and pin the certificate of this fingerprint (site add: pin it)"},
     {"--master-password-file", "FILE", kForRun | kForSiteFields, kMasterPassword,
      [](CliOptions& o, const std::string& v) {
          if (v.empty()) usageError("--master-password-file needs a file");
          o.masterPasswordFile = v;
      },
      "the master password of protected saved passwords: this file's first line"},
+    {"--master-password-command", "CMD", kForRun | kForSiteFields, kMasterPassword,
+     [](CliOptions& o, const std::string& v) {
+         if (v.empty()) usageError("--master-password-command needs a command");
+         o.masterPasswordCommand = v;
+     },
+     "or the first line this command writes, such as 'pass show zefrun' (also "
+     "$ZEFRUN_MASTER_PASSWORD_COMMAND)"},
     {"--log", nullptr, kForRun, kLog, [](CliOptions& o, const std::string&) { o.log = true; },
      "append the session to the site's log (default: as the window's \"Keep Session Logs\")"},
     {"--no-log", nullptr, kForRun, kLog, [](CliOptions& o, const std::string&) { o.log = false; },

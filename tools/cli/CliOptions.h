@@ -31,6 +31,9 @@ struct CliOptions {
     std::string trustFingerprint;
     // The file whose first line is the master password of a protected store.
     std::optional<std::string> masterPasswordFile;
+    // The command whose output's first line is that password; else
+    // $ZEFRUN_MASTER_PASSWORD_COMMAND, when neither this nor the file is given.
+    std::optional<std::string> masterPasswordCommand;
 
     // run: one site, or with allSites every saved one, or the sites of --sites.
     std::string site;

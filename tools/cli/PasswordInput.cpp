@@ -6,6 +6,8 @@
 #include "platform/system/SecretInput.h"
 
 #include <cstdio>
+#include <fcntl.h>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -21,17 +23,29 @@ std::string readLine() {
     return line;
 }
 
+[[noreturn]] void noTerminal() {
+    throw CliError(kExitUsage, "no terminal to ask the password on; give --password-stdin");
+}
+
+// Standard input may be a terminal that is not the process's own (a job started with setsid).
+bool hasControllingTerminal() {
+    const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (tty < 0) return false;
+    ::close(tty);
+    return true;
+}
+
 } // namespace
 
 QString ReadSitePassword(const std::string& site, bool fromStandardInput) {
     if (!isatty(STDIN_FILENO)) {
-        if (!fromStandardInput)
-            throw CliError(kExitUsage, "no terminal to ask the password on: give it on standard input with "
-                                       "--password-stdin");
+        if (!fromStandardInput) noTerminal();
         return localText(readLine());
     }
+    const std::optional<std::string> asked = ReadFromTerminal("Password for site '" + site + "': ", true);
+    if (!asked && !hasControllingTerminal()) noTerminal();
     // Nothing typed before the input ended is the empty password, which the save refuses.
-    const std::string first = ReadFromTerminal("Password for site '" + site + "': ", true).value_or("");
+    const std::string first = asked.value_or("");
     const std::string again = ReadFromTerminal("The same password again: ", true).value_or("");
     if (first != again) throw CliError(kExitUsage, "the two passwords typed differ; nothing was saved");
     return localText(first);

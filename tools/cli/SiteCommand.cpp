@@ -109,6 +109,9 @@ int siteAdd(const CliOptions& options) {
         if (StoredSiteName(*sites, toBytes(entry.name)))
             throw CliError(kExitUsage, shownName(options) + ": a site of that name is saved already");
         SaveSite(*sites, profile.cipher, entry);
+        // The certificate the operator checked elsewhere, pinned as the window's "Trust" pins it.
+        if (!options.trustFingerprint.empty())
+            sites->WriteString(toBytes(entry.name), kCertSHA256, options.trustFingerprint);
     });
     return kExitOk;
 }

@@ -60,9 +60,21 @@ QJsonObject SummaryJson(const SiteSummary& site) {
             {"certificate", fromBytes(site.certificate)}};
 }
 
+namespace {
+
+std::optional<std::string> masterPasswordCommand(const CliOptions& options) {
+    if (options.masterPasswordCommand || options.masterPasswordFile) return options.masterPasswordCommand;
+    const QByteArray command = qgetenv("ZEFRUN_MASTER_PASSWORD_COMMAND");
+    if (command.isEmpty()) return std::nullopt;
+    return command.toStdString();
+}
+
+} // namespace
+
 ProfileCipherInForce ProfileCipher(const CliOptions& options, const std::string& nothingDone) {
     try {
-        KeyInForce key = ProfileKeyInForce(ConsoleMasterPassword(options.masterPasswordFile));
+        KeyInForce key = ProfileKeyInForce(
+            ConsoleMasterPassword(options.masterPasswordFile, masterPasswordCommand(options)));
         TDiamond cipher(key.key);
         return {std::move(key), std::move(cipher)};
     } catch (const EKeyUnavailable& failure) {

@@ -1,11 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/key/ConsoleMasterPassword.h"
 
+#include "platform/system/SecretCommand.h"
 #include "platform/system/SecretInput.h"
 
-MasterPasswordSource ConsoleMasterPassword(const std::optional<std::string>& file) {
-    return [file](int) -> std::optional<std::string> {
+namespace {
+// Long enough for a passphrase typed into a pinentry the command opens.
+constexpr int kCommandTimeOutMs = 120000;
+} // namespace
+
+MasterPasswordSource ConsoleMasterPassword(const std::optional<std::string>& file,
+                                           const std::optional<std::string>& command) {
+    return [file, command](int) -> std::optional<std::string> {
         if (file) return ReadOwnerOnlyFirstLine(*file);
+        if (command) return ReadCommandFirstLine(*command, kCommandTimeOutMs);
         return ReadFromTerminal("Master password of the saved passwords: ", true);
     };
 }
