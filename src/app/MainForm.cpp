@@ -19,6 +19,7 @@
 #include "platform/widgets/InstantMnemonic.h"
 #include "platform/widgets/Memo.h"
 #include "platform/widgets/MemoFindBar.h"
+#include "platform/widgets/SpokenNotice.h"
 #include "profiles/SecurityField.h"
 
 #include <QAction>
@@ -273,6 +274,8 @@ void TfrmMain::CreateStatusBar() {
         StatusBar1->addWidget(panel, i == 2 ? 1 : 0);
         StatusPanels[i] = panel;
     }
+    ReplyNotice = new TSpokenNotice(StatusBar1);
+    ReplyNotice->setObjectName("ReplyNotice");
     setStatusBar(StatusBar1);
 }
 

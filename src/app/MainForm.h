@@ -4,6 +4,7 @@
 // behaviour lives in event handlers defined in the folder of their subsystem.
 #include "cipher/Diamond.h"
 #include "core/key/KeyInForce.h"
+#include "core/record/ReplySummary.h"
 #include "core/sites/StatusLine.h"
 #include "platform/system/RunGuarded.h"
 
@@ -37,6 +38,7 @@ class TNMFTP;
 class TRegIniFile;
 class SessionLog;
 class TSplashScreen;
+class TSpokenNotice;
 class TStatusLines;
 
 class TfrmMain : public QMainWindow {
@@ -58,6 +60,7 @@ public:
     QWidget* TabSheet2 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     QLabel* StatusPanels[3] = {};
+    TSpokenNotice* ReplyNotice = nullptr; // nothing to see: a reply's summary for screen readers
     QMenuBar* MainMenu = nullptr;
     QMenu* File1 = nullptr;
     QAction* SaveOutput1 = nullptr;       // "Save Output...": the pane's text to a file
@@ -183,6 +186,8 @@ public:
     // A notification named after the site, and the urgency hint, while the window is not
     // the active one and notifications are on.
     void NotifyOutOfSight(const std::string& text);
+    // Tells a screen reader the summary of the exchange that just ended (session/).
+    void AnnounceReply(int code);
 
     // --- Commands (commands/) ---
     void CommandTextKeyPress(QObject* Sender, char& Key);
@@ -253,4 +258,6 @@ private:
     bool goodbyeSent = false;
     int noticeMilliseconds = 0; // an exchange this long is worth a word
     bool tornDown = false;      // set as the window is destroyed
+    // What a screen reader speaks as an exchange ends while the window is active.
+    ReplySummary replySummary;
 };

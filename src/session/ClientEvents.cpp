@@ -40,6 +40,7 @@ void TfrmMain::FTPDisconnect() {
 
 void TfrmMain::FTPStatus(const TStatusLines& lines) {
     if (sessionLog) sessionLog->record(lines);
+    replySummary.take(lines);
     if (lines.source() == TStatusLines::Source::Sent && TrimStatus(lines[0]) == "QUIT") goodbyeSent = true;
     statusShown.clear();
     bool goodbye = false;

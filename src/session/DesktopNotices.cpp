@@ -23,6 +23,7 @@ void TfrmMain::DesktopNoticesClick(QObject*) {
 }
 
 void TfrmMain::FTPReplyDone(int code, const std::string& text, int milliseconds) {
+    AnnounceReply(code);
     if (failed(code) || milliseconds >= noticeMilliseconds) NotifyOutOfSight(text);
 }
 

@@ -152,3 +152,29 @@ TEST(AtSpiBus, NoPasswordTypedSavedPickedOrSentReachesTheBus) {
     EXPECT_TRUE(out.contains("PASSWORD ''")) << out.toStdString();
     EXPECT_FALSE(out.contains("ECHOES 0")) << out.toStdString();
 }
+
+TEST(AtSpiBus, OrcaSpeaksTheSummaryOfAReply) {
+    VirtualDisplay x11;
+    ASSERT_FALSE(x11.name().isEmpty()) << "Xvfb (package xvfb) did not start";
+    TempStore store;
+    ScriptedFtpServer server;
+    server.on("SITE WHO", {"200- | bob | SiteOP | idle |\r\n200-\r\n200 Command Successful.\r\n"});
+    {
+        TRegIniFile sites("Kolvenbra\\SiTES");
+        sites.WriteString("Staff", "HostName", ScriptedFtpServer::host());
+        sites.WriteString("Staff", "Port", std::to_string(server.port()));
+        sites.WriteString("Staff", "LogIn", "bob");
+        sites.WriteString("Staff", "Security", "None");
+    }
+    QTemporaryDir orca;
+    Probe probe(x11.name(), {"--site", "Staff"}, {"--orca", orca.filePath("speech.log")});
+    ASSERT_TRUE(probe.waitFor("STATUS") || probe.out.contains("NO ORCA")) << probe.out.toStdString();
+    if (probe.out.contains("NO ORCA"))
+        GTEST_SKIP() << "Orca (package orca) did not start: " << probe.out.toStdString();
+    probe.process.write("go\n");
+    ASSERT_TRUE(probe.waitForEnd());
+    const QByteArray& out = probe.out;
+    EXPECT_FALSE(out.contains("FAIL")) << out.toStdString();
+    EXPECT_TRUE(out.contains("SPOKEN SPEECH OUTPUT: 'SITE WHO: 200 Command Successful., 3 lines"))
+        << out.toStdString();
+}

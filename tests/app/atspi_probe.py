@@ -17,12 +17,18 @@ the site again by typing its name and presses LOGiN, while a listener hears ever
 bus: no event's data, and no name, description or text of any part of the window, may hold it.
 Each failure is a line "FAIL ..." and the exit status 1.
 
-    atspi_probe.py [--secret PASSWORD] PROGRAM [ARGUMENT]...
+With --orca LOG, Orca runs on the bus first, its debug output (its speech log) in LOG; after the
+reply, the probe waits for Orca to speak the exchange's summary ("SPOKEN ..."), or says
+"NO ORCA ..." when Orca does not come up.
+
+    atspi_probe.py [--secret PASSWORD] [--orca LOG] PROGRAM [ARGUMENT]...
 """
 import os
+import pty
 import signal
 import subprocess
 import sys
+import threading
 import time
 
 import pyatspi
@@ -119,15 +125,26 @@ def main():
         secret, args = args[1], args[2:]
         for kind in ("object", "focus", "window"):
             pyatspi.Registry.registerEventListener(hear_everything, kind)
+    orca_log = None
+    if args[:1] == ["--orca"]:
+        orca_log, args = args[1], args[2:]
     program = args
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
     # The registry runs before the program starts, so the program finds it to register with.
     desktop = pyatspi.Registry.getDesktop(0)
     desktop.childCount
+    orca = start_orca(desktop, orca_log) if orca_log else None
+    if orca_log and not orca:
+        return 0
     child = subprocess.Popen(program, env=env)
     try:
         probe(desktop, secret)
+        if orca:
+            hear_orca(orca_log)
     finally:
+        if orca:
+            orca.kill()  # it has said what it had to; a term can leave it waiting on the bus
+            orca.wait(BOUND_S)
         child.send_signal(signal.SIGTERM)
         try:
             child.wait(BOUND_S)
@@ -279,6 +296,67 @@ def keep_secret(frame, secret):
     for data in read:
         if secret in data:
             fail("the password read from the window: %r" % data)
+
+
+def start_orca(desktop, log):
+    """Orca 43 with preferences of its own and no sound: what it would say goes to its debug
+    output. Orca writes that to a file it opens itself; given a terminal, the writes come a
+    line at a time, so the probe gives it one and copies what comes to log as it comes."""
+    prefs = os.path.join(os.path.dirname(os.path.abspath(log)), "orca-prefs")
+    os.makedirs(prefs, exist_ok=True)
+    master, slave = pty.openpty()
+    try:
+        orca = subprocess.Popen(["orca", "--replace", "--debug", "--debug-file", "/dev/stdout", "-u", prefs],
+                                stdin=subprocess.DEVNULL, stdout=slave, stderr=subprocess.DEVNULL)
+    except OSError as error:
+        print("NO ORCA %s" % error, flush=True)
+        return None
+    finally:
+        os.close(slave)
+    threading.Thread(target=copy_output, args=(master, log), daemon=True).start()
+    deadline = time.monotonic() + BOUND_S
+    while time.monotonic() < deadline:
+        pump()
+        if orca.poll() is not None:
+            print("NO ORCA it ended with %d" % orca.returncode, flush=True)
+            return None
+        if any(a.name == "orca" for a in walk_apps(desktop)):
+            return orca
+        time.sleep(0.1)
+    print("NO ORCA not on the accessibility bus within %d s" % BOUND_S, flush=True)
+    orca.kill()
+    return None
+
+
+def copy_output(master, log):
+    with open(log, "ab") as out:
+        while True:
+            try:
+                chunk = os.read(master, 65536)
+            except OSError:  # the terminal's other side has closed
+                return
+            if not chunk:
+                return
+            out.write(chunk)
+            out.flush()
+
+
+def read_text(path):
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
+def hear_orca(log):
+    """The summary of the last exchange in Orca's speech."""
+    def spoken():
+        lines = [l for l in read_text(log).splitlines() if "SPEECH OUTPUT:" in l and "SITE WHO:" in l]
+        return lines[-1] if lines else None
+    said = wait_for("Orca to speak the reply's summary", spoken)
+    if said:
+        print("SPOKEN " + said[said.index("SPEECH OUTPUT:"):], flush=True)
 
 
 def walk_apps(desktop):
