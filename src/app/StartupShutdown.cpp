@@ -14,6 +14,7 @@
 #include "platform/system/Win1252.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QPushButton>
@@ -81,6 +82,10 @@ void TfrmMain::FormActivate(QObject*) {
     if (!SplashScreen) return;
     SplashScreen->raise(); // on top of the window that has just appeared
     PumpingDelay(2000);
+    // A box that came up meanwhile (a setting the store could not give back) is above
+    // the splash; the splash waits until it is answered.
+    while (QApplication::activeModalWidget())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     SplashScreen->hide();
     // Hiding it hands the activation on to another window; the event that tells of it may
     // still be on its way to the splash, so the splash goes only once that is delivered.

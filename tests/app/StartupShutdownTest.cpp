@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and shut-down order: the first activation and its delay, the close query.
+#include "LiveDialog.h"
 #include "QtPrinting.h"
 #include "ScriptedFtpServer.h"
 #include "app/SplashForm.h"
 #include "form/FormHarness.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/QtDialogs.h"
 #include "platform/ftp/NMFTP.h"
 #include "platform/registry/RegIniFile.h"
 #include "platform/registry/RegistryStore.h"
@@ -65,6 +68,41 @@ TEST(Startup, FirstActivationReleasesTheSplashAndLaterOnesLeaveItAlone) {
         return splash.isNull();
     }));
     h->FormActivate(&h.form());
+}
+
+TEST(Startup, ABoxShownWhileTheSplashIsUpComesAboveItAndTheSplashWaitsForIt) {
+    FormHarness h(false);
+    QPointer<TSplashScreen> splash = new TSplashScreen();
+    splash->show();
+    h->setSplash(splash);
+    setDialogs(nullptr); // Qt's own boxes
+    bool aboveSplash = false;
+    bool splashWhileOpen = false;
+    // The box of a setting the store could not give back; the first activation comes
+    // while it is open, and its delay runs out meanwhile.
+    whileOpen([&] { dialogs().ShowError("zefrun", "A bad setting."); },
+              [&](QWidget* box) {
+                  aboveSplash = box->windowFlags() & Qt::WindowStaysOnTopHint;
+                  QTimer::singleShot(0, [&] { SetTickCountOffset(10000); });
+                  QTimer::singleShot(100, [&, box] {
+                      splashWhileOpen = !splash.isNull() && splash->isVisible();
+                      QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+                  });
+                  h->FormActivate(&h.form());
+              });
+    SetTickCountOffset(0);
+    setDialogs(&h.dialogs());
+    EXPECT_TRUE(aboveSplash);
+    EXPECT_TRUE(splashWhileOpen);
+    EXPECT_TRUE(!splash || !splash->isVisible());
+    // Once the splash is gone, a box has nothing to come above.
+    bool plain = true;
+    whileOpen([] { QtDialogs().ShowMessage("after"); },
+              [&](QWidget* box) {
+                  plain = !(box->windowFlags() & Qt::WindowStaysOnTopHint);
+                  QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+              });
+    EXPECT_TRUE(plain);
 }
 
 TEST(Shutdown, CloseCutsTheHistoryToItsFirstTen) {

@@ -25,6 +25,16 @@ QWidget* parentWindow() {
     return QApplication::activeWindow();
 }
 
+// A box opens above every window that stays on top (a splash while the program starts),
+// never hidden under it.
+void keepAbove(QWidget& dialog) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != &dialog && window->isVisible() && (window->windowFlags() & Qt::WindowStaysOnTopHint)) {
+            dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+            return;
+        }
+}
+
 QtDialogs& qtDialogs() {
     static QtDialogs instance;
     return instance;
@@ -38,6 +48,7 @@ public:
     PlainMessageBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons)
         : QMessageBox(icon, title, text, buttons, parentWindow()) {
         setTextFormat(Qt::PlainText);
+        keepAbove(*this);
     }
 
 protected:
@@ -98,6 +109,7 @@ void QtDialogs::ShowError(const QString& title, const QString& text) {
 
 QString QtDialogs::InputBox(const QString& title, const QString& prompt, bool masked) {
     QDialog dialog(parentWindow());
+    keepAbove(dialog);
     dialog.setWindowTitle(title);
     auto* layout = new QVBoxLayout(&dialog);
     auto* label = new QLabel(prompt, &dialog);
@@ -124,6 +136,7 @@ QString QtDialogs::InputBox(const QString& title, const QString& prompt, bool ma
 bool QtDialogs::ChooseFont(QFont& font, QColor& color) {
     // Qt's font chooser has no colour; put it in a dialog with a colour button beside it.
     QDialog dialog(parentWindow());
+    keepAbove(dialog);
     dialog.setWindowTitle("Font");
     auto* layout = new QVBoxLayout(&dialog);
     // Qt's chooser lists installed families only and falls back on its own default for any
@@ -223,6 +236,7 @@ int QtDialogs::AskWithField(const QString& title, const QString& text, const QSt
 QString QtDialogs::SaveFileName(const QString& title, const QString& path, const QString& filter) {
     // Qt's own dialog rather than the desktop's, so it looks and answers the same everywhere.
     QFileDialog dialog(parentWindow(), title, path, filter);
+    keepAbove(dialog);
     dialog.setObjectName("SaveFileDialog");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
