@@ -228,3 +228,43 @@ TEST_F(CliList, JsonGivesEachSitesPinnedFingerprint) {
     EXPECT_EQ(sites[0].toObject()["certificate"].toString(), shown);
     EXPECT_EQ(sites[1].toObject()["certificate"].toString(), "");
 }
+
+TEST_F(CliList, StoredNamesWithDelOrC1ReachNoOutputRaw) {
+    // A key name may hold DEL and the bytes Windows-1252 leaves to C1 controls.
+    save("a\x7f"
+         "b\x9d"
+         "c",
+         {.login = "b\x9dob"});
+    const QString name = QString::fromUtf8("a\x7f"
+                                           "b\u009d"
+                                           "c");
+    const struct {
+        QStringList args;
+        bool json;
+    } cases[] = {
+        {{"list", "--json"}, true},
+        {{"site", "show", name, "--json"}, true},
+        {{"run", "--all", "--json", "SITE WHO"}, true},
+        {{"run", "--all", "SITE WHO"}, false},
+        {{"list"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const ProgramResult result = cli(c.args);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out.find('\x7f'), std::string::npos) << result.out;
+        EXPECT_EQ(result.out.find("\xc2\x9d"), std::string::npos) << result.out;
+        if (!c.json) {
+            EXPECT_NE(result.out.find("a\\x7fb\\x9dc"), std::string::npos) << result.out;
+            continue;
+        }
+        EXPECT_NE(result.out.find("a\\u007fb\\u009dc"), std::string::npos) << result.out;
+        // Still the name, read back.
+        QJsonParseError error;
+        const QJsonDocument document =
+            QJsonDocument::fromJson(QByteArray::fromStdString(linesOf(result.out).front()), &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << result.out;
+        const QJsonObject object = document.isArray() ? document.array()[0].toObject() : document.object();
+        EXPECT_EQ(object.contains("site") ? object["site"].toString() : object["name"].toString(), name);
+    }
+}

@@ -3,6 +3,7 @@
 // by tabs), or a JSON array of them (with each pinned fingerprint). Never a password.
 #include "CliCommands.h"
 #include "CliError.h"
+#include "CliJson.h"
 #include "CliOutput.h"
 #include "CliText.h"
 #include "SitePattern.h"
@@ -69,7 +70,7 @@ QByteArray asJson(const std::vector<SiteSummary>& sites) {
     QJsonArray array;
     for (const auto& s : sites)
         array.append(SummaryJson(s));
-    return QJsonDocument(array).toJson(QJsonDocument::Compact) + '\n';
+    return CompactJsonLine(QJsonDocument(array));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ReplyPrinter.h"
 
+#include "CliJson.h"
 #include "CliOutput.h"
 #include "CliText.h"
 #include "platform/system/Win1252.h"
@@ -14,38 +15,11 @@ std::string_view withoutLineEnd(std::string_view status) {
     return end == std::string::npos ? std::string_view() : status.substr(0, end + 1);
 }
 
-// The inside of a JSON string of the text: UTF-8 as it is, but for the quote, the
-// backslash and the control characters. Every line of a reply passes here, so it is
-// written by hand.
-QByteArray jsonEscaped(const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    QByteArray json;
-    json.reserve(utf8.size());
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            json += '\\';
-            json += c;
-        } else if (byte < 0x20) {
-            json += "\\u00";
-            json += "0123456789abcdef"[byte >> 4];
-            json += "0123456789abcdef"[byte & 0xF];
-        } else {
-            json += c;
-        }
-    }
-    return json;
-}
-
-QByteArray jsonString(const QString& text) {
-    return '"' + jsonEscaped(text) + '"';
-}
-
 } // namespace
 
 ReplyPrinter::ReplyPrinter(RunOutput& output, bool json, Colour colour, const std::string& site,
                            bool manySites)
-    : output_(output), json_(json), colour_(colour), siteJson_("\"site\":" + jsonString(fromBytes(site))),
+    : output_(output), json_(json), colour_(colour), siteJson_("\"site\":" + JsonString(fromBytes(site))),
       holdLimit_(manySites ? kHeldJson : 0) {
     if (!manySites) return;
     prefix_ = json_ ? siteJson_ + ',' : QByteArray::fromStdString(ShownText(site)) + ": ";
@@ -78,7 +52,7 @@ void ReplyPrinter::put(const QByteArray& bytes) {
 
 void ReplyPrinter::Begin(const std::string& command) {
     if (!json_) return;
-    header_ = '{' + prefix_ + "\"command\":" + jsonString(fromBytes(command)) + ",\"lines\":[";
+    header_ = '{' + prefix_ + "\"command\":" + JsonString(fromBytes(command)) + ",\"lines\":[";
     pending_ = header_;
     open_ = true;
     firstLine_ = true;
@@ -129,7 +103,7 @@ void ReplyPrinter::Line(std::string_view received, bool continues) {
         return;
     }
     QByteArray piece = first ? QByteArray(firstLine_ ? "\"" : ",\"") : QByteArray();
-    piece += jsonEscaped(shown);
+    piece += JsonEscaped(shown);
     if (!continues) piece += '"';
     firstLine_ = false;
     if (streaming_.owns_lock()) {
@@ -196,7 +170,7 @@ void ReplyPrinter::Failed(const std::string& why, int exitCode) {
         Abandon();
         return;
     }
-    const QByteArray failure = "\"error\":" + jsonString(QString::fromStdString(why)) +
+    const QByteArray failure = "\"error\":" + JsonString(QString::fromStdString(why)) +
                                ",\"exit\":" + QByteArray::number(exitCode) + "}\n";
     // A reply cut off by the failure carries it: one object for the site all the same.
     if (open_)
@@ -206,7 +180,7 @@ void ReplyPrinter::Failed(const std::string& why, int exitCode) {
 }
 
 void ReplyPrinter::Skipped(const std::string& command) {
-    putObject('{' + prefix_ + "\"command\":" + jsonString(fromBytes(command)) + ",\"skipped\":true}\n");
+    putObject('{' + prefix_ + "\"command\":" + JsonString(fromBytes(command)) + ",\"skipped\":true}\n");
 }
 
 void ReplyPrinter::Abandon() {

@@ -3,6 +3,7 @@
 // window's own SAVE and DELETE (core/sites/SiteSave.h), so both write the same values.
 #include "CliCommands.h"
 #include "CliError.h"
+#include "CliJson.h"
 #include "CliOutput.h"
 #include "CliText.h"
 #include "PasswordInput.h"
@@ -153,7 +154,7 @@ int siteShow(const CliOptions& options) {
     const SiteSummary summary = ReadSiteSummary(name, site);
     QByteArray out;
     if (options.json) {
-        out = QJsonDocument(SummaryJson(summary)).toJson(QJsonDocument::Compact) + '\n';
+        out = CompactJsonLine(QJsonDocument(SummaryJson(summary)));
     } else {
         const struct {
             const char* label;
