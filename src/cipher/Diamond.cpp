@@ -47,7 +47,7 @@ std::string padded(const std::string& plain) {
     return plain + std::string(pad, char(pad));
 }
 
-TDiamond::Block headerBlock(const std::string& padded) {
+TDiamond::Block headerBlock(const std::string& padded, uint32_t tick) {
     uint32_t crc = 0xFFFFFFFFu;
     uint32_t sum = 0;
     for (char c : padded) {
@@ -57,7 +57,7 @@ TDiamond::Block headerBlock(const std::string& padded) {
     TDiamond::Block header{};
     putLittleEndian(header.data(), crc);
     putLittleEndian(header.data() + 4, sum);
-    putLittleEndian(header.data() + 8, GetTickCount());
+    putLittleEndian(header.data() + 8, tick);
     return header;
 }
 
@@ -176,8 +176,12 @@ TDiamond::Block TDiamond::DecipherBlock(const Block& in) const {
 }
 
 std::string TDiamond::EncipherString(const std::string& plain) const {
+    return EncipherString(plain, GetTickCount());
+}
+
+std::string TDiamond::EncipherString(const std::string& plain, uint32_t tick) const {
     const std::string text = padded(plain);
-    const Block header = EncipherBlock(headerBlock(text));
+    const Block header = EncipherBlock(headerBlock(text, tick));
     std::string result;
     result.reserve(kBlock + text.size());
     append(result, header);

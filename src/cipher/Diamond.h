@@ -19,6 +19,9 @@ public:
     const std::string& Key() const { return key_; }
 
     std::string EncipherString(const std::string& plain) const;
+    // With tick as the header's tick word in place of the tick count now: texts enciphered
+    // within one millisecond (a whole store at once) each get a word of their own.
+    std::string EncipherString(const std::string& plain, uint32_t tick) const;
     // The plain text, or empty when stored is not a valid enciphered text.
     std::string DecipherString(const std::string& stored) const;
     Block EncipherBlock(const Block& in) const;

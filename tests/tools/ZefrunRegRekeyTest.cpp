@@ -7,6 +7,7 @@
 #include "platform/registry/RegIniFile.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace std::string_literals;
 
@@ -84,3 +85,16 @@ TEST_F(ZefrunRegRekey, RefusesKeysThatWouldStrandThePasswords) {
 }
 
 } // namespace
+
+TEST_F(ZefrunRegRekey, SitesThatShareAPasswordShareNoStoredText) {
+    TRegIniFile sites(kSites);
+    for (const char* site : {"delta", "epsilon", "zeta"})
+        sites.WriteString(site, "PassWord", encipher(kDefaultProfileKey, "secret"));
+    const RegToolResult result = runRegTool({"rekey", kDefaultProfileKey, "n3w-k3y"});
+    EXPECT_EQ(result.exitCode, 1) << result.err; // gamma stays as it was
+    const std::set<std::string> texts{password("alpha"), password("delta"), password("epsilon"),
+                                      password("zeta")};
+    EXPECT_EQ(texts.size(), 4u);
+    for (const std::string& text : texts)
+        EXPECT_EQ(decipher("n3w-k3y", text), "secret");
+}

@@ -7,6 +7,7 @@
 #include "core/key/KeyringKey.h"
 #include "platform/registry/RegIniFile.h"
 #include "platform/registry/RegistryStore.h"
+#include "platform/system/TickCount.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ struct SiteResult {
 };
 
 SiteResult rekeySite(RegistryStore& store, RegistryStore::KeyId site, const TDiamond& from,
-                     const TDiamond& to) {
+                     const TDiamond& to, uint32_t tick) {
     const std::optional<RegistryValue> password = store.Value(site, kPassWord);
     if (!password) return {};
     if (!password->IsString()) return {false, "its password is not a string value"};
@@ -27,7 +28,7 @@ SiteResult rekeySite(RegistryStore& store, RegistryStore::KeyId site, const TDia
     const std::optional<std::string> plain = DecipherChecked(from, stored);
     if (!plain) return {false, "its password does not decipher under the old key"};
     // A string value's bytes end with its terminating zero.
-    store.SetValue(site, password->name, password->type, to.EncipherString(*plain) + '\0');
+    store.SetValue(site, password->name, password->type, to.EncipherString(*plain, tick) + '\0');
     return {true, {}};
 }
 
@@ -58,8 +59,10 @@ KeyChangeOutcome changeKey(const KeyInForce& from, const KeyInForce& to,
     const TDiamond oldCipher(from.key);
     const TDiamond newCipher(to.key);
     KeyChangeOutcome outcome;
+    // Each site its own tick word: sites that share a password must not share a text.
+    uint32_t tick = GetTickCount();
     for (const auto& site : sites) {
-        const SiteResult result = rekeySite(*store, site.id, oldCipher, newCipher);
+        const SiteResult result = rekeySite(*store, site.id, oldCipher, newCipher, tick++);
         outcome.rekeyed += result.rekeyed;
         if (!result.left.empty()) outcome.left.push_back({site.name, result.left});
     }
