@@ -5,8 +5,9 @@
 #   the program's own table ("zefrun-cli --complete-options"), and the saved sites, read
 #   with "zefrun-cli list" itself, so they are the sites any run of it sees, matched
 #   without regard to case as the store matches them;
-# - zefrun-reg: its commands, their switches, and key paths under the program's key,
-#   read from the store with "zefrun-reg query".
+# - zefrun-reg: its commands and their switches, from the program's own table
+#   ("zefrun-reg --complete-options"), and key paths under the program's key, read from
+#   the store with "zefrun-reg query".
 
 # A word as the shell will hand it on: quotes and backslash escapes taken away.
 _zefrun_dequote() {
@@ -210,38 +211,44 @@ _zefrun_reg_keys() {
 
 _zefrun_reg() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local program=${COMP_WORDS[0]} command=${COMP_WORDS[1]} i positional=0
+    local program=${COMP_WORDS[0]} command=${COMP_WORDS[1]} i positional=0 name option value
     [[ -x $program ]] || program=zefrun-reg
+    # The commands, their switches and what each switch's value is, from the program:
+    # COMMAND -> its switches; "COMMAND SWITCH" -> the value ("-" for none).
+    local -a commands=() switches=()
+    local -A takes=()
+    while IFS=$'\t' read -r name option value; do
+        [[ -n $name && " ${commands[*]} " != *" $name "* ]] && commands+=("$name")
+        [[ -z $name && -n $option ]] && commands+=("$option")
+        [[ -n $option ]] && takes[${name,,} ${option,,}]=$value
+        [[ -n $option && ${name,,} == "${command,,}" ]] && switches+=("$option")
+    done < <("$program" --complete-options </dev/null 2>/dev/null)
     if ((COMP_CWORD == 1)); then
-        _zefrun_reply "$cur" query add delete export import rekey protect unprotect --help --version
+        _zefrun_reply "$cur" "${commands[@]}"
         return
     fi
     for ((i = 2; i < COMP_CWORD; i++)); do
-        case ${COMP_WORDS[i],,} in
-        /v | /t | /d | --password-file | --master-password-file) ((i++)) ;;
-        /* | -*) ;;
-        *) ((positional++)) ;;
-        esac
+        value=${takes[${command,,} ${COMP_WORDS[i],,}]-}
+        if [[ -n ${takes[${command,,} ${COMP_WORDS[i],,}]+set} ]]; then
+            [[ $value != - ]] && ((i++))
+        else
+            ((positional++))
+        fi
     done
-    case ${prev,,} in
-    /t)
-        _zefrun_reply "$cur" REG_SZ REG_EXPAND_SZ REG_BINARY REG_DWORD REG_MULTI_SZ
-        return
-        ;;
-    /v | /d) return ;;
-    --password-file | --master-password-file)
-        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
-        return
-        ;;
-    esac
-    local -a switches=()
-    case ${command,,} in
-    add) switches=(/v /ve /t /d /f) ;;
-    delete) switches=(/v /ve /f) ;;
-    rekey) switches=(--master-password-file) ;;
-    protect) switches=(--password-file --master-password-file) ;;
-    unprotect) switches=(--yes --master-password-file) ;;
-    esac
+    if [[ -n ${takes[${command,,} ${prev,,}]+set} ]]; then
+        value=${takes[${command,,} ${prev,,}]}
+        case $value in
+        FILE) mapfile -t COMPREPLY < <(compgen -f -- "$cur") ;;
+        *\|*)
+            local -a choices
+            IFS='|' read -ra choices <<<"$value"
+            _zefrun_reply "$cur" "${choices[@]}"
+            ;;
+        -) ;;
+        *) return ;;
+        esac
+        [[ $value != - ]] && return
+    fi
     if [[ $cur == [/-]* && $cur != - ]]; then
         _zefrun_reply "$cur" "${switches[@]}"
         return

@@ -100,8 +100,6 @@ class Completion(unittest.TestCase):
             (["zefrun-cli", "site", ""], ["add", "remove", "set", "show"]),
             (["zefrun-cli", "site", "remove", "al"], ["alpha"]),
             (["zefrun-cli", "site", "add", "z"], []),
-            (["zefrun-cli", "site", "add", "x", "--"],
-             ["--host", "--master-password-file", "--password-stdin", "--port", "--security", "--user"]),
             (["zefrun-cli", "site", "set", "alpha", "--security", "e"], ["explicit"]),
             (["zefrun-cli", "site", "set", "alpha", "--p"], ["--password-stdin", "--port"]),
             # Commands, switches, and key paths under the program's key.
@@ -157,6 +155,19 @@ class Completion(unittest.TestCase):
         for action, options in by_action.items():
             with self.subTest(action=action):
                 self.assertEqual(set(self.complete("zefrun-cli", *words[action], "-")), options)
+        # zefrun-reg's commands and switches, and the choices of a switch's value, likewise.
+        switches = {}
+        for line in self.run_tool(["zefrun-reg", "--complete-options"]).splitlines():
+            command, switch, value = line.split("\t")
+            if command:
+                switches.setdefault(command, set()).update({switch} if switch else set())
+            if "|" in value:
+                self.assertEqual(self.complete("zefrun-reg", command, "x", switch, ""), sorted(value.split("|")))
+        self.assertEqual(set(self.complete("zefrun-reg", "")), set(switches) | {"--help", "--version"})
+        for command, offered in switches.items():
+            with self.subTest(command=command):
+                self.assertEqual(set(self.complete("zefrun-reg", command, "x", "/") +
+                                     self.complete("zefrun-reg", command, "x", "--")), offered)
 
     def test_a_name_with_a_line_break_is_never_offered(self):
         result = subprocess.run(["bash", "--norc", "--noprofile", "-c",

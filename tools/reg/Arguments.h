@@ -11,6 +11,8 @@
 struct SwitchOption {
     const char* name;
     bool takesValue;
+    // What the value is, for the shell's completion: "FILE", or the choices joined by '|'.
+    const char* value = nullptr;
 };
 
 struct Arguments {

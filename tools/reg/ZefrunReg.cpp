@@ -27,13 +27,17 @@ struct Command {
 
 const std::vector<SwitchOption> kValueSwitch = {{"/v", true}, {"/ve", false}, {"/f", false}};
 // The master password of a protected store, for the commands that need its key.
-const std::vector<SwitchOption> kKeySwitches = {{kMasterPasswordFile, true}};
+const std::vector<SwitchOption> kKeySwitches = {{kMasterPasswordFile, true, "FILE"}};
 
 const Command kCommands[] = {
     {"query", "query KEY", {}, 1, 1, RunQuery},
     {"add",
      "add KEY [/v NAME | /ve] [/t REG_SZ|REG_EXPAND_SZ|REG_BINARY|REG_DWORD|REG_MULTI_SZ] [/d DATA]",
-     {{"/v", true}, {"/ve", false}, {"/t", true}, {"/d", true}, {"/f", false}},
+     {{"/v", true},
+      {"/ve", false},
+      {"/t", true, "REG_SZ|REG_EXPAND_SZ|REG_BINARY|REG_DWORD|REG_MULTI_SZ"},
+      {"/d", true},
+      {"/f", false}},
      1,
      1,
      RunAdd},
@@ -43,13 +47,13 @@ const Command kCommands[] = {
     {"rekey", "rekey OLD NEW | rekey [--master-password-file FILE]", kKeySwitches, 0, 2, RunRekey},
     {"protect",
      "protect keyring|master [--password-file FILE] [--master-password-file FILE]",
-     {{kNewMasterPasswordFile, true}, {kMasterPasswordFile, true}},
+     {{kNewMasterPasswordFile, true, "FILE"}, {kMasterPasswordFile, true, "FILE"}},
      1,
      1,
      RunProtect},
     {"unprotect",
      "unprotect [--yes] [--master-password-file FILE]",
-     {{"--yes", false}, {kMasterPasswordFile, true}},
+     {{"--yes", false}, {kMasterPasswordFile, true, "FILE"}},
      0,
      0,
      RunUnprotect},
@@ -61,6 +65,21 @@ void printUsage(std::FILE* to) {
         std::fprintf(to, "  zefrun-reg %s\n", command.usage);
     std::fprintf(to, "KEY is a path under HKEY_CURRENT_USER (HKCU), for instance HKCU\\Kolvenbra\\SiTES.\n"
                      "The store file is $ZEFRUN_REGISTRY, else $XDG_CONFIG_HOME/zefrun/registry.db.\n");
+}
+
+// For the shell's completion (the hidden --complete-options): one line a switch,
+// "COMMAND<tab>SWITCH<tab>VALUE", VALUE "-" for a switch without one and empty for one
+// whose value nothing completes; the commands without switches on a line of their own.
+void printCompletionTable() {
+    std::printf("\t--help\t-\n\t--version\t-\n");
+    for (const auto& command : kCommands) {
+        if (command.switches.empty()) std::printf("%s\t\t-\n", command.name);
+        for (const SwitchOption& option : command.switches)
+            std::printf("%s\t%s\t%s\n", command.name, option.name,
+                        !option.takesValue ? "-"
+                        : option.value     ? option.value
+                                           : "");
+    }
 }
 
 // A message may quote a line of a .reg file as it was read.
@@ -97,6 +116,10 @@ int main(int argc, char** argv) {
     const std::string name = argv[1];
     if (name == "help" || name == "/?" || name == "-h" || name == "--help") {
         printUsage(stdout);
+        return kExitOk;
+    }
+    if (name == "--complete-options") {
+        printCompletionTable();
         return kExitOk;
     }
     if (name == "--version") {
