@@ -37,3 +37,25 @@ TEST_F(TerminalPrompt, AnInterruptAtThePromptGivesTheTerminalItsEchoBack) {
     EXPECT_TRUE(protect.echoing);
     EXPECT_EQ(stored("Kolvenbra\\Options", "Protection"), "<missing>");
 }
+
+TEST_F(TerminalPrompt, ASiteAddedWhileAnotherProgramChangesTheKeyIsNotSavedUnderTheOldOne) {
+    saveSite("alpha", "bob", "Sup3r-S3cret-alpha");
+    // zefrun-cli has read the key and asks for the site's password; meanwhile the key goes.
+    const auto protect = [&] {
+        const ProgramResult result =
+            reg({"protect", "master", "--password-file", secretFile("new", kMaster)}, noKeyring());
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+    };
+    const TerminalResult add =
+        runOnTerminal(ZEFRUN_CLI_BINARY, {"site", "add", "gamma", "--host", "h", "--user", "u"},
+                      {{"Password for site 'gamma': ", "pw-gamma\n", protect},
+                       {"The same password again: ", "pw-gamma\n"}});
+    EXPECT_EQ(add.exitCode, 2) << add.bytes;
+    EXPECT_NE(
+        add.bytes.find("site 'gamma': another program put the saved passwords under a master password (they "
+                       "were under no protection); nothing was saved"),
+        std::string::npos)
+        << add.bytes;
+    EXPECT_EQ(stored("Kolvenbra\\SiTES\\gamma", "HostName"), "<missing>");
+    EXPECT_EQ(stored("Kolvenbra\\Options", "Protection"), "master password");
+}

@@ -61,10 +61,13 @@ TerminalResult runOnTerminal(const std::string& program, const QStringList& args
         QCoreApplication::processEvents();
         open = readSome(master, result.bytes);
         if (answered < answers.size()) {
-            const size_t prompt = result.bytes.find(answers[answered].first, seen);
+            const TerminalAnswer& answer = answers[answered];
+            const size_t prompt = result.bytes.find(answer.prompt, seen);
             if (prompt != std::string::npos) {
-                seen = prompt + answers[answered].first.size();
-                const std::string& typed = answers[answered++].second;
+                seen = prompt + answer.prompt.size();
+                ++answered;
+                if (answer.before) answer.before();
+                const std::string& typed = answer.typed;
                 if (write(master, typed.data(), typed.size()) != ssize_t(typed.size()))
                     ADD_FAILURE() << "could not type on the terminal";
             }

@@ -5,6 +5,7 @@
 // byte for byte, escape sequences included. Events keep being processed while it runs,
 // so a server of the test in this thread can answer it.
 #include <QStringList>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,8 +18,14 @@ struct TerminalResult {
     bool echoing = false;
 };
 
-// Each answer is typed once the terminal shows its prompt, in order.
-using TerminalAnswers = std::vector<std::pair<std::string, std::string>>;
+// Each answer is typed once the terminal shows its prompt, in order; before, when given,
+// runs first (another program acting while this one waits at its prompt).
+struct TerminalAnswer {
+    std::string prompt;
+    std::string typed;
+    std::function<void()> before = {};
+};
+using TerminalAnswers = std::vector<TerminalAnswer>;
 
 // The terminal is one that shows colours (TERM=xterm-256color, NO_COLOR unset) unless
 // environment ("NAME=VALUE" each) says otherwise.
