@@ -50,6 +50,26 @@ TEST_F(KeyringProtection, ProtectKeepsTheKeyInTheKeyringOnlyAndZefrunCliLogsInWi
     EXPECT_EQ(run.err.find("s3cret"), std::string::npos) << run.err;
 }
 
+TEST_F(KeyringProtection, ALockedKeyringIsSaidToBeLockedNotToHoldNoItem) {
+    saveSite("alpha", "bob", "Sup3r-S3cret-alpha");
+    ASSERT_EQ(reg({"protect", "keyring"}).exitCode, 0);
+    // Locked through the Secret Service itself; its unlock prompt has no display to show on.
+    const ProgramResult lock =
+        runProgram("/usr/bin/dbus-send", {"--session", "--print-reply", "--dest=org.freedesktop.secrets",
+                                          "/org/freedesktop/secrets", "org.freedesktop.Secret.Service.Lock",
+                                          "array:objpath:/org/freedesktop/secrets/aliases/default"});
+    ASSERT_EQ(lock.exitCode, 0) << lock.err;
+    const ProgramResult run = cli({"run", "alpha", "SITE WHO"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(
+        run.err.find("the desktop keyring is locked (its unlock was refused, or there is no display to ask "
+                     "on); for cron or ssh"),
+        std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("holds no"), std::string::npos) << run.err;
+    EXPECT_EQ(server.connections(), 0);
+}
+
 TEST_F(KeyringProtection, WithoutTheKeyringZefrunCliSendsNothingAndNamesTheWayOut) {
     saveSite("alpha", "bob", "Sup3r-S3cret-alpha");
     ASSERT_EQ(reg({"protect", "keyring"}).exitCode, 0);

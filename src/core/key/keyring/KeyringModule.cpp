@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/key/keyring/KeyringModule.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QEventLoop>
 #include <QTimer>
 #include <exception>
@@ -12,10 +15,24 @@ namespace {
 // A keyring that asks the operator to unlock it waits for them; one that never answers
 // must not hold the program for ever.
 constexpr int kAnswerBoundMs = 120000;
+constexpr int kLockedQueryMs = 5000;
 
 int fail(ZefrunKeyringStatus status, const std::string& message, ZefrunKeyringSink sink, void* context) {
     sink(context, message.data(), message.size());
     return status;
+}
+
+// Whether the Secret Service's default collection is locked. Locked, it answers a lookup
+// whose unlock was refused (or could not be asked, without a display) as if no item were
+// there; that is no missing item.
+bool defaultCollectionLocked() {
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets/aliases/default"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << QStringLiteral("org.freedesktop.Secret.Collection") << QStringLiteral("Locked");
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(get, QDBus::Block, kLockedQueryMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
+    return reply.arguments().at(0).value<QDBusVariant>().variant().toBool();
 }
 
 // Runs job to its end; EntryNotFound is told apart from every other failure.
@@ -38,6 +55,11 @@ int finish(QKeychain::Job& job, const char* service, const char* item, ZefrunKey
                         " s",
                     sink, context);
     if (job.error() == QKeychain::NoError) return ZefrunKeyringOk;
+    if (job.error() == QKeychain::EntryNotFound && defaultCollectionLocked())
+        return fail(
+            ZefrunKeyringUnreachable,
+            "the desktop keyring is locked (its unlock was refused, or there is no display to ask on)", sink,
+            context);
     if (job.error() == QKeychain::EntryNotFound)
         return fail(ZefrunKeyringNoSuchItem,
                     std::string("the desktop keyring holds no \"") + service + "\" item for this store", sink,
