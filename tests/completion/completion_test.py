@@ -33,18 +33,25 @@ printf '%s\n' "${COMPREPLY[@]}"
 '''
 
 
+def install_with_sites(folder, sites):
+    """The tools' component installed below folder, with a store of its own holding the
+    sites; the completions' folder and the environment to run the tools in."""
+    prefix = os.path.join(folder, "usr")
+    subprocess.run([CMAKE, "--install", BUILD, "--prefix", prefix, "--component", "tools"], check=True,
+                   stdout=subprocess.DEVNULL)
+    env = {"PATH": os.path.join(prefix, "bin") + ":/usr/bin:/bin", "HOME": folder, "LC_ALL": "C.UTF-8",
+           "ZEFRUN_REGISTRY": os.path.join(folder, "store.db")}
+    for site in sites:
+        subprocess.run(["zefrun-reg", "add", "HKCU\\Kolvenbra\\SiTES\\" + site, "/v", "HostName", "/d", "h"],
+                       env=env, check=True, capture_output=True)
+    return os.path.join(prefix, "share", "bash-completion", "completions"), env
+
+
 class Completion(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.TemporaryDirectory()
-        prefix = os.path.join(cls.tmp.name, "usr")
-        subprocess.run([CMAKE, "--install", BUILD, "--prefix", prefix, "--component", "tools"], check=True,
-                       stdout=subprocess.DEVNULL)
-        cls.completions = os.path.join(prefix, "share", "bash-completion", "completions")
-        cls.env = {"PATH": os.path.join(prefix, "bin") + ":/usr/bin:/bin", "HOME": cls.tmp.name,
-                   "LC_ALL": "C.UTF-8", "ZEFRUN_REGISTRY": os.path.join(cls.tmp.name, "store.db")}
-        for site in SITES:
-            cls.run_tool(["zefrun-reg", "add", "HKCU\\Kolvenbra\\SiTES\\" + site, "/v", "HostName", "/d", "h"])
+        cls.completions, cls.env = install_with_sites(cls.tmp.name, SITES)
         cls.run_tool(["zefrun-reg", "add", "HKCU\\Kolvenbra\\Settings\\TfrmMain"])
 
     @classmethod
@@ -181,16 +188,8 @@ class CompletionOnATerminal(unittest.TestCase):
 
     def setUp(self):
         self.tmp = tempfile.TemporaryDirectory()
-        prefix = os.path.join(self.tmp.name, "usr")
-        subprocess.run([CMAKE, "--install", BUILD, "--prefix", prefix, "--component", "tools"], check=True,
-                       stdout=subprocess.DEVNULL)
-        self.completions = os.path.join(prefix, "share", "bash-completion", "completions")
-        self.env = {"PATH": os.path.join(prefix, "bin") + ":/usr/bin:/bin", "HOME": self.tmp.name,
-                    "LC_ALL": "C.UTF-8", "TERM": "dumb", "INPUTRC": "/dev/null",
-                    "ZEFRUN_REGISTRY": os.path.join(self.tmp.name, "store.db")}
-        for site in ["a$(touch FILE)", "EU,one"]:
-            subprocess.run(["zefrun-reg", "add", "HKCU\\Kolvenbra\\SiTES\\" + site, "/v", "HostName", "/d", "h"],
-                           env=self.env, check=True, capture_output=True)
+        self.completions, self.env = install_with_sites(self.tmp.name, ["a$(touch FILE)", "EU,one"])
+        self.env.update({"TERM": "dumb", "INPUTRC": "/dev/null"})
 
     def tearDown(self):
         self.tmp.cleanup()
