@@ -26,6 +26,10 @@ void SetApplicationMainWindow(QWidget* window) {
     gMainWindow = window;
 }
 
+QWidget* ApplicationMainWindow() {
+    return gMainWindow;
+}
+
 QString ErrorBoxText(const QString& message) {
     if (!message.isEmpty() && message.back() > QChar('.')) return message + '.';
     return message;

@@ -15,6 +15,7 @@ QString ApplicationTitle();
 void SetApplicationTitle(const QString& title);
 // The window whose icon text follows the title.
 void SetApplicationMainWindow(QWidget* window);
+QWidget* ApplicationMainWindow();
 
 // The default error box: the error's text, a full stop appended when its last character
 // sorts after ".", titled with the application title, error icon.

@@ -21,8 +21,14 @@
 
 namespace {
 
+// A box opens centred over its parent. With nothing active yet, as at start-up, that is
+// the main window once it shows, else the splash: never a box alone on the screen.
 QWidget* parentWindow() {
-    return QApplication::activeWindow();
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    if (QWidget* main = ApplicationMainWindow(); main && main->isVisible()) return main;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowType() == Qt::SplashScreen) return window;
+    return nullptr;
 }
 
 // A box opens above every window that stays on top (a splash while the program starts),
@@ -123,7 +129,9 @@ QString QtDialogs::InputBox(const QString& title, const QString& prompt, bool ma
         field->setStyleSheet("lineedit-password-character: 42"); // "*", not the style's bullet
     }
     layout->addWidget(field);
-    label->setBuddy(field); // the prompt names the field for a screen reader
+    // The prompt names the field for a screen reader. Not as its buddy: a buddy's label
+    // takes "&" for a mnemonic, and a prompt may hold an answer with one ("a&b").
+    field->setAccessibleName(prompt);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
@@ -147,6 +155,10 @@ bool QtDialogs::ChooseFont(QFont& font, QColor& color) {
     const QFont opened = chooser->currentFont();
     chooser->setWindowFlags(Qt::Widget);
     chooser->setOptions(QFontDialog::NoButtons);
+    // The chooser is a dialog of its own: Escape in it would close it alone, leaving an
+    // empty box whose OK applies the hidden chooser's font. Its answer is the box's.
+    QObject::connect(chooser, &QDialog::rejected, &dialog, &QDialog::reject);
+    QObject::connect(chooser, &QDialog::accepted, &dialog, &QDialog::accept);
     nameFieldsByTheirCaptions(chooser);
     layout->addWidget(chooser);
     QColor chosen = color;

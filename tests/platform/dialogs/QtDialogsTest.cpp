@@ -4,8 +4,10 @@
 #include "platform/dialogs/QtDialogs.h"
 #include "LiveDialog.h"
 #include "WaitUntil.h"
+#include "platform/dialogs/Application.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -70,6 +72,24 @@ TEST(InputBox, TakesAtMost255CharactersAndCanEchoStars) {
     EXPECT_EQ(answer(QString(300, 'x'), Qt::Key_Return, true, seen), QString(255, 'x'));
     EXPECT_TRUE(seen.masked);
     EXPECT_TRUE(seen.passwordStar);
+}
+
+TEST(InputBox, APromptHoldingAnAmpersandShowsItAsTyped) {
+    const QString prompt = "Put a&b in which group now?";
+    whileOpen([&] { QtDialogs().InputBox("Change Group", prompt, false); },
+              [&](QWidget* box) {
+                  auto* label = box->findChild<QLabel*>();
+                  ASSERT_NE(label, nullptr);
+                  // As wide as the text with its "&": a mnemonic would have taken it away.
+                  QLabel plain(prompt);
+                  plain.setTextFormat(Qt::PlainText);
+                  plain.setFont(label->font());
+                  EXPECT_EQ(label->sizeHint(), plain.sizeHint());
+                  EXPECT_EQ(label->text(), prompt);
+                  auto* field = box->findChild<QLineEdit*>("InputBoxField");
+                  EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name), prompt);
+                  QTest::keyClick(field, Qt::Key_Escape);
+              });
 }
 
 TEST(SaveFileChooser, OpensOnTheProposedNameAndGivesTheChosenPath) {
@@ -255,5 +275,64 @@ TEST(FontChooser, AnAliasedFamilyKeepsItsNameUnlessAnotherFamilyIsChosen) {
             EXPECT_EQ(font, aliased);
         }
         EXPECT_EQ(color, QColor(Qt::red));
+    }
+}
+
+TEST(FontChooser, EscapeWhereverTheFocusIsClosesItAndChangesNothing) {
+    QFont font("DejaVu Sans Mono");
+    font.setPixelSize(12);
+    const QFont before = font;
+    QColor color(Qt::red);
+    bool chosen = true;
+    bool closed = false;
+    whileOpen([&] { chosen = QtDialogs().ChooseFont(font, color); },
+              [&](QWidget* dialog) {
+                  auto* chooser = dialog->findChild<QFontDialog*>();
+                  ASSERT_NE(chooser, nullptr);
+                  chooser->setCurrentFont(QFont("DejaVu Serif", 20));
+                  // In the chooser's own family field, as Tab or a click leaves the focus.
+                  auto* field = chooser->findChild<QLineEdit*>();
+                  ASSERT_NE(field, nullptr);
+                  field->setFocus();
+                  QTest::keyClick(field, Qt::Key_Escape);
+                  closed = endIfStillOpen(dialog);
+              });
+    EXPECT_TRUE(closed) << "Escape left the box open";
+    EXPECT_FALSE(chosen);
+    EXPECT_EQ(font, before);
+}
+
+TEST(Dialogs, WithNoWindowActiveABoxOpensCentredOverTheSplashOrTheMainWindow) {
+    const struct {
+        const char* name;
+        Qt::WindowType type;
+        bool main;
+    } cases[] = {
+        {"over the splash at start-up", Qt::SplashScreen, false},
+        {"over the main window", Qt::Window, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget under(nullptr, c.type);
+        under.setGeometry(420, 300, 369, 260);
+        if (c.main) SetApplicationMainWindow(&under);
+        under.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&under));
+        if (QApplication::activeWindow()) QApplication::activeWindow()->clearFocus();
+        QApplication::setActiveWindow(nullptr);
+        QWidget* parent = nullptr;
+        QPoint centre;
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() != nullptr; }));
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_TRUE(waitUntil([box] { return box->isVisible(); }));
+            parent = box->parentWidget();
+            centre = box->frameGeometry().center();
+            qobject_cast<QDialog*>(box)->reject();
+        });
+        QtDialogs().InputBox("Master Password", "Master password?", true);
+        EXPECT_EQ(parent, &under);
+        EXPECT_LE((centre - under.frameGeometry().center()).manhattanLength(), 4);
+        if (c.main) SetApplicationMainWindow(nullptr);
     }
 }
