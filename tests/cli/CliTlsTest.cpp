@@ -226,7 +226,7 @@ TEST_F(CliTls, AWeakCertificateIsRefusedAndNeverOfferedForAPin) {
             const ProgramResult result = cli(QStringList{"run", "secure", "SITE WHO"} + trust);
             EXPECT_EQ(result.exitCode, 3);
             ASSERT_EQ(linesOf(result.err).size(), 1u) << result.err;
-            EXPECT_NE(result.err.find("the server's certificate is too weak to trust: " + std::string(c.why)),
+            EXPECT_NE(result.err.find("The server's certificate is too weak to trust: " + std::string(c.why)),
                       std::string::npos)
                 << result.err;
             EXPECT_EQ(result.err.find("--trust-fingerprint"), std::string::npos) << result.err;

@@ -295,7 +295,7 @@ TEST(TlsLoginWindow, AWeakCertificateIsRefusedWithoutAQuestion) {
     EXPECT_TRUE(questions(w.h).empty());
     EXPECT_EQ(w.h.dialogs().errors(),
               QStringList{
-                  "the server's certificate is too weak to trust: its RSA key has 1024 bits, fewer than the "
+                  "The server's certificate is too weak to trust: its RSA key has 1024 bits, fewer than the "
                   "2048 a safe one needs."});
     EXPECT_EQ(TlsWindow::stored("tls", "CertSHA256"), "<missing>");
     EXPECT_EQ(w.server.received(), std::vector<std::string>{"AUTH TLS"});

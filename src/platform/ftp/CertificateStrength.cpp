@@ -68,7 +68,9 @@ std::optional<std::string> weakKey(const QSslCertificate& certificate) {
 }
 
 std::string whose(qsizetype index) {
-    return index == 0 ? "the server's certificate" : "the certificate of its issuer " + std::to_string(index);
+    if (index == 0) return "The server's certificate";
+    if (index == 1) return "The certificate of the server's issuer";
+    return "The certificate " + std::to_string(index) + " steps up the server's chain";
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 TEST(CertificateStrength, NamesWhatMakesACertificateTooWeak) {
-    const std::string weak = "the server's certificate is too weak to trust: ";
+    const std::string weak = "The server's certificate is too weak to trust: ";
     const struct {
         const char* name;
         TestIdentity identity;
@@ -34,10 +34,10 @@ TEST(CertificateStrength, LooksAtTheIssuersButNotAnAuthoritysSelfSignature) {
     const TestIdentity md5Authority = weakIdentity("authority", Weakness::Md5Signature, true);
     const TestIdentity shortAuthority = weakIdentity("authority", Weakness::Rsa1024, true);
     EXPECT_EQ(CertificateWeakness({leaf.certificate, md5Authority.certificate}), std::nullopt);
-    EXPECT_EQ(
-        CertificateWeakness({leaf.certificate, shortAuthority.certificate}),
-        "the certificate of its issuer 1 is too weak to trust: its RSA key has 1024 bits, fewer than the "
-        "2048 a safe one needs");
+    EXPECT_EQ(CertificateWeakness({leaf.certificate, shortAuthority.certificate}),
+              "The certificate of the server's issuer is too weak to trust: its RSA key has 1024 bits, fewer "
+              "than the "
+              "2048 a safe one needs");
     EXPECT_EQ(CertificateWeakness({}), std::nullopt);
 }
 

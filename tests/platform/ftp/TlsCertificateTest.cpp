@@ -140,13 +140,13 @@ TEST(TlsCertificate, AWeakCertificateIsRefusedWithoutAQuestion) {
         const char* why;
     } cases[] = {
         {"RSA-1024", Weakness::Rsa1024,
-         "the server's certificate is too weak to trust: its RSA key has 1024 bits, fewer than the 2048 a "
+         "The server's certificate is too weak to trust: its RSA key has 1024 bits, fewer than the 2048 a "
          "safe "
          "one needs"},
         {"MD5 signature", Weakness::Md5Signature,
-         "the server's certificate is too weak to trust: it is signed with MD5, which can be forged"},
+         "The server's certificate is too weak to trust: it is signed with MD5, which can be forged"},
         {"SHA-1 signature", Weakness::Sha1Signature,
-         "the server's certificate is too weak to trust: it is signed with SHA-1, which can be forged"},
+         "The server's certificate is too weak to trust: it is signed with SHA-1, which can be forged"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,9 +164,10 @@ TEST(TlsCertificate, AWeakCertificateIsRefusedEvenWhenTheTrustStoreVouchesForIt)
     const TestIdentity authority = weakIdentity("Zefrun weak authority", Weakness::Rsa1024, true);
     const TrustedAuthority trusted(authority);
     TlsSession s(TFtpSecurity::Explicit, issuedIdentity(authority, "zefrun-site", {"127.0.0.1"}));
-    EXPECT_EQ(TlsSession::failureOf([&] { s.ftp->Connect(); }),
-              "the certificate of its issuer 1 is too weak to trust: its RSA key has 1024 bits, fewer than "
-              "the 2048 "
-              "a safe one needs");
+    EXPECT_EQ(
+        TlsSession::failureOf([&] { s.ftp->Connect(); }),
+        "The certificate of the server's issuer is too weak to trust: its RSA key has 1024 bits, fewer than "
+        "the 2048 "
+        "a safe one needs");
     EXPECT_TRUE(s.questions.empty());
 }
