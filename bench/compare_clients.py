@@ -8,7 +8,8 @@ each pinned with taskset to the same core as the server, several rounds in turn 
   raw_client      the floor: plain blocking socket calls, nothing else linked
   ftp_roundtrip   Zefrun's FTP client (TNMFTP), headless
   zefrun-cli      `zefrun-cli run SITE -` with N commands on standard input, a saved
-                  site in a store of its own, replies to /dev/null
+                  site in a store of its own, replies to /dev/null; again with --json,
+                  against the text run (target 1.5x)
   lftp            when installed: (time for N commands - time for none) / N
 raw_client and ftp_roundtrip time their command loop themselves; zefrun-cli is timed
 whole, start to exit, against the whole raw_client process with the same commands.
@@ -96,12 +97,14 @@ def main():
         with tempfile.TemporaryDirectory() as home:
             env = cli_environment(args.build, home, port)
             cli = pinned(args.cpu, [os.path.join(args.build, "zefrun-cli"), "run", SITE, "-"])
+            json_cli = pinned(args.cpu, [os.path.join(args.build, "zefrun-cli"), "run", "--json", SITE, "-"])
             clients = {
                 "raw_client": lambda: self_timed(raw),
                 "ftp_roundtrip": lambda: self_timed(
                     pinned(args.cpu, [os.path.join(bench, "ftp_roundtrip"), *login])),
                 "raw_client whole": lambda: wall(raw) * 1e3,
                 "zefrun-cli whole": lambda: wall(cli, input=commands.encode(), env=env) * 1e3,
+                "zefrun-cli --json": lambda: wall(json_cli, input=commands.encode(), env=env) * 1e3,
             }
             if shutil.which("lftp"):
                 clients["lftp"] = lambda: (lftp_wall(args.cpu, port, args.command, args.count) -
@@ -117,7 +120,7 @@ def main():
     print("%d x %s, all on CPU %d, median of %d rounds" % (args.count, args.command, args.cpu, args.rounds))
     rows = [("raw_client", "us per command", "raw_client"), ("ftp_roundtrip", "us per command", "raw_client"),
             ("lftp", "us per command", "raw_client"), ("raw_client whole", "ms", "raw_client whole"),
-            ("zefrun-cli whole", "ms", "raw_client whole")]
+            ("zefrun-cli whole", "ms", "raw_client whole"), ("zefrun-cli --json", "ms", "zefrun-cli whole")]
     for name, unit, floor in rows:
         if name in times:
             samples = times[name]

@@ -303,7 +303,9 @@ TEST_F(CliRun, JsonClosesTheObjectOfAReplyCutOff) {
 
 TEST_F(CliRun, JsonEscapesWhatAJsonStringMustNotHoldBare) {
     save("alpha");
-    server.on("SITE Q", {"200- say \"hi\" \\ \x1b[1mb\xf6ld\x1b[0m\t!\r\n200 ok.\r\n"});
+    // A line of printable ASCII too, which is written without a conversion.
+    server.on("SITE Q",
+              {"200- say \"hi\" \\ \x1b[1mb\xf6ld\x1b[0m\t!\r\n200- \"C:\\dir\\\" \\\\\r\n200 ok.\r\n"});
     const ProgramResult result = cli({"run", "--json", "--colour", "alpha", "SITE Q"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     QJsonParseError error;
@@ -311,5 +313,6 @@ TEST_F(CliRun, JsonEscapesWhatAJsonStringMustNotHoldBare) {
         QJsonDocument::fromJson(QByteArray::fromStdString(result.out), &error).object();
     ASSERT_EQ(error.error, QJsonParseError::NoError) << result.out;
     EXPECT_EQ(object["lines"].toVariant().toStringList(),
-              (QStringList{"200- say \"hi\" \\ \x1b[1mb\u00f6ld\x1b[0m    !", "200 ok."}));
+              (QStringList{"200- say \"hi\" \\ \x1b[1mb\u00f6ld\x1b[0m    !", "200- \"C:\\dir\\\" \\\\",
+                           "200 ok."}));
 }

@@ -15,6 +15,21 @@ std::string_view withoutLineEnd(std::string_view status) {
     return end == std::string::npos ? std::string_view() : status.substr(0, end + 1);
 }
 
+// The inside of a JSON string of a line of printable ASCII, as it came: no conversion
+// a line.
+QByteArray jsonEscapedAscii(std::string_view line) {
+    QByteArray json;
+    json.reserve(qsizetype(line.size()) + 2);
+    for (std::size_t from = 0; from < line.size();) {
+        const std::size_t special = std::min(line.size(), line.find_first_of("\"\\", from));
+        json.append(line.data() + from, qsizetype(special - from));
+        if (special == line.size()) break;
+        json.append('\\').append(line[special]);
+        from = special + 1;
+    }
+    return json;
+}
+
 } // namespace
 
 ReplyPrinter::ReplyPrinter(RunOutput& output, bool json, Colour colour, const std::string& site,
@@ -78,14 +93,15 @@ void ReplyPrinter::Line(std::string_view received, bool continues) {
     inLine_ = continues;
     // A whole line in the common case goes out as it came, without a round trip through
     // QString.
-    if (const std::string_view line = withoutLineEnd(status);
-        !json_ && first && !continues && IsPrintableAscii(line)) {
+    const std::string_view line = withoutLineEnd(status);
+    const bool ascii = first && !continues && IsPrintableAscii(line);
+    if (!json_ && ascii) {
         QByteArray bytes;
         bytes.reserve(prefix_.size() + qsizetype(line.size()) + 1);
         put(bytes.append(prefix_).append(line.data(), qsizetype(line.size())).append('\n'));
         return;
     }
-    const QString shown = text(status, continues);
+    const QString shown = json_ && ascii ? QString() : text(status, continues);
     if (!json_) {
         const QByteArray bytes = shown.toUtf8();
         coloured_ = (coloured_ && !first) || bytes.contains('\x1b');
@@ -103,7 +119,7 @@ void ReplyPrinter::Line(std::string_view received, bool continues) {
         return;
     }
     QByteArray piece = first ? QByteArray(firstLine_ ? "\"" : ",\"") : QByteArray();
-    piece += JsonEscaped(shown);
+    piece += ascii ? jsonEscapedAscii(line) : JsonEscaped(shown);
     if (!continues) piece += '"';
     firstLine_ = false;
     if (streaming_.owns_lock()) {
