@@ -3,6 +3,7 @@
 // the clean close at logoff.
 #include "platform/ftp/CertificateStrength.h"
 #include "platform/ftp/NMFTPPrivate.h"
+#include "platform/ftp/TlsFailure.h"
 
 #include <QSslSocket>
 #include <algorithm>
@@ -75,7 +76,8 @@ void TNMFTP::Impl::secure(int timeoutMs) {
         if (waited == Wait::Gone) throw EFTPError(kDisconnected);
         if (waited == Wait::CalledOff) throw EAbort(kCalledOff);
         if (waited == Wait::TimedOut) abandon(kHandshakeTimedOut);
-        if (!connected || !socketError.empty()) abandon(socketError.empty() ? kDisconnected : socketError);
+        if (!connected || !socketError.empty())
+            abandon(socketError.empty() ? kDisconnected : TlsFailureText(socketError));
         // Refused before anyone is asked, and whatever the trust store says.
         if (const auto weakness = CertificateWeakness(shownChain(ssl))) abandon(*weakness);
         if (ssl->isEncrypted()) break;

@@ -164,7 +164,8 @@ TEST(TlsHandshake, FailureEndsTheLoginWithoutFallingBack) {
         if (c.silentAfterAuth)
             EXPECT_EQ(failure, "TLS handshake timed out");
         else
-            EXPECT_FALSE(failure.empty());
+            EXPECT_EQ(failure.rfind("TLS handshake failed: the server did not answer in TLS; ", 0), 0u)
+                << failure;
         EXPECT_EQ(s.statuses, c.statuses);
         EXPECT_FALSE(server.hasReceived("USER bob"));
         EXPECT_FALSE(s.ftp->Connected());
