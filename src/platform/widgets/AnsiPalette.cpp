@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/widgets/AnsiPalette.h"
 
+#include "platform/widgets/ReadableColor.h"
+
 #include <array>
 
 namespace {
@@ -35,10 +37,12 @@ QColor AnsiPaletteColor(int index) {
     return QColor(grey, grey, grey);
 }
 
-AnsiPens AnsiStylePens(const AnsiStyle& style, const QColor& textColor) {
+AnsiPens AnsiStylePens(const AnsiStyle& style, const QColor& textColor, const QColor& paneColor) {
     AnsiPens pens;
-    pens.foreground =
-        style.foreground.kind == AnsiColor::Default ? textColor : colorOf(style.foreground, style.bold);
     if (style.background.kind != AnsiColor::Default) pens.background = colorOf(style.background, false);
+    pens.foreground = style.foreground.kind == AnsiColor::Default
+                          ? textColor
+                          : ReadableOn(colorOf(style.foreground, style.bold),
+                                       pens.background.isValid() ? pens.background : paneColor);
     return pens;
 }

@@ -4,6 +4,7 @@
 #include "platform/widgets/AnsiPalette.h"
 #include "platform/widgets/MemoAccessible.h"
 #include "platform/widgets/MemoImpl.h"
+#include "platform/widgets/ReadableColor.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -337,13 +338,14 @@ void TMemo::paintEvent(QPaintEvent* event) {
         auto eachRun = [&](auto draw) {
             for (const StyledRun& run : line.runs) {
                 const int start = std::max(run.begin, c0), stop = std::min(run.begin + run.length, c1);
-                if (start < stop) draw(run, start, stop, AnsiStylePens(run.style, d->fontColor));
+                if (start < stop) draw(run, start, stop, AnsiStylePens(run.style, d->fontColor, d->color));
             }
         };
         eachRun([&](const StyledRun&, int start, int stop, const AnsiPens& pens) {
             if (pens.background.isValid()) painter.fillRect(band(start, stop), pens.background);
         });
-        for (int column : d->matchesIn(index)) {
+        const std::vector<int> matches = d->matchesIn(index);
+        for (int column : matches) {
             column -= shift;
             if (column < c1 && column + needle > c0)
                 painter.fillRect(band(column, column + needle), kMatchColor);
@@ -352,7 +354,19 @@ void TMemo::paintEvent(QPaintEvent* event) {
             const bool bold = run.style.bold && run.style.foreground.kind != AnsiColor::Indexed;
             painter.setFont(bold ? d->boldFont : d->renderFont);
             painter.setPen(pens.foreground);
-            painter.drawText(QPointF(left + m.x(text, start), baseline), text.mid(start, stop - start));
+            const QPointF at(left + m.x(text, start), baseline);
+            const QString piece = text.mid(start, stop - start);
+            painter.drawText(at, piece);
+            // Over a match's colour, a text colour that stands out from it.
+            for (int column : matches) {
+                column -= shift;
+                if (column >= stop || column + needle <= start) continue;
+                painter.save();
+                painter.setClipRect(band(std::max(column, start), std::min(column + needle, stop)));
+                painter.setPen(ReadableOn(pens.foreground, kMatchColor));
+                painter.drawText(at, piece);
+                painter.restore();
+            }
         });
 
         if (from == to || index < from.line || index > to.line) continue;
