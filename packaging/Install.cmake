@@ -9,11 +9,17 @@ set(ZEFRUN_HOMEPAGE "https://kolvenbra.org/zefrun" CACHE STRING "The project's h
 # The date of the release named by the project version; the CHANGELOG's top entry agrees.
 set(ZEFRUN_RELEASE_DATE 2026-12-23)
 
-# The metainfo names every program the package installs.
-set(ZEFRUN_PROVIDES "")
-foreach(program ${ZEFRUN_PROGRAMS})
-  string(APPEND ZEFRUN_PROVIDES "    <binary>${program}</binary>\n")
-endforeach()
+# Each package's metainfo names the programs that package installs: the window's names
+# the window, the console tools' their two.
+function(zefrun_provides variable)
+  set(provides "")
+  foreach(program ${ARGN})
+    string(APPEND provides "    <binary>${program}</binary>\n")
+  endforeach()
+  set(${variable} "${provides}" PARENT_SCOPE)
+endfunction()
+zefrun_provides(ZEFRUN_PROVIDES ${ZEFRUN_WINDOW})
+zefrun_provides(ZEFRUN_TOOLS_PROVIDES ${ZEFRUN_TOOLS})
 
 set(desktop_file ${CMAKE_BINARY_DIR}/packaging/${ZEFRUN_APP_ID}.desktop)
 set(metainfo_file ${CMAKE_BINARY_DIR}/packaging/${ZEFRUN_APP_ID}.metainfo.xml)
@@ -21,6 +27,9 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/zefrun.desktop.in ${desktop_file} @ONLY
 configure_file(${CMAKE_CURRENT_LIST_DIR}/zefrun.metainfo.xml.in ${metainfo_file} @ONLY)
 install(FILES ${desktop_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT window)
 install(FILES ${metainfo_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT window)
+set(tools_metainfo_file ${CMAKE_BINARY_DIR}/packaging/${ZEFRUN_APP_ID}.Tools.metainfo.xml)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/zefrun-tools.metainfo.xml.in ${tools_metainfo_file} @ONLY)
+install(FILES ${tools_metainfo_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT tools)
 
 set(icon_dir ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/icons/zefrun.svg DESTINATION ${icon_dir}/scalable/apps

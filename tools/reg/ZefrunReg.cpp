@@ -32,7 +32,7 @@ const std::vector<SwitchOption> kKeySwitches = {{kMasterPasswordFile, true, "FIL
 const Command kCommands[] = {
     {"query", "query KEY", {}, 1, 1, RunQuery},
     {"add",
-     "add KEY [/v NAME | /ve] [/t REG_SZ|REG_EXPAND_SZ|REG_BINARY|REG_DWORD|REG_MULTI_SZ] [/d DATA]",
+     "add KEY [/v NAME | /ve] [/t REG_SZ|REG_EXPAND_SZ|REG_BINARY|REG_DWORD|REG_MULTI_SZ] [/d DATA] [/f]",
      {{"/v", true},
       {"/ve", false},
       {"/t", true, "REG_SZ|REG_EXPAND_SZ|REG_BINARY|REG_DWORD|REG_MULTI_SZ"},
@@ -41,7 +41,7 @@ const Command kCommands[] = {
      1,
      1,
      RunAdd},
-    {"delete", "delete KEY [/v NAME | /ve]", kValueSwitch, 1, 1, RunDelete},
+    {"delete", "delete KEY [/v NAME | /ve] [/f]", kValueSwitch, 1, 1, RunDelete},
     {"export", "export [KEY] FILE|-", {}, 1, 2, RunExport},
     {"import", "import FILE|-", {}, 1, 1, RunImport},
     {"rekey", "rekey OLD NEW | rekey [--master-password-file FILE]", kKeySwitches, 0, 2, RunRekey},
@@ -64,6 +64,7 @@ void printUsage(std::FILE* to) {
     for (const auto& command : kCommands)
         std::fprintf(to, "  zefrun-reg %s\n", command.usage);
     std::fprintf(to, "KEY is a path under HKEY_CURRENT_USER (HKCU), for instance HKCU\\Kolvenbra\\SiTES.\n"
+                     "/f, which reg.exe needs to write or delete without asking, is taken and not needed.\n"
                      "The store file is $ZEFRUN_REGISTRY, else $XDG_CONFIG_HOME/zefrun/registry.db.\n");
 }
 
