@@ -4,14 +4,19 @@
 // run: a reader of the same bytes from the same server that keeps them and notes where each
 // line starts, which is what any pane must do. Each phase follows 4 s of idle, as a reply
 // does that an operator waits for; the two take turns, and each repetition is reported.
+// The window runs as it starts, or with the operator's record on: View, "Show Times"
+// (the pane keeps each run of lines' time), or File, "Keep Session Logs" (every line
+// also appended to the site's log), against the same floor.
 #include "SiteReply.h"
 #include "WindowBenchMain.h"
 #include "app/MainForm.h"
+#include "core/record/RecordSettings.h"
 #include "platform/ftp/NMFTP.h"
 #include "platform/widgets/LineStore.h"
 #include "platform/widgets/Memo.h"
 #include "platform/widgets/TextMemory.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -20,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <arpa/inet.h>
@@ -275,10 +281,18 @@ struct WindowRun {
     double paneMb = 0, peakMb = 0, keptMb = 0;
 };
 
+// What the operator has switched on of the record.
+enum class Record { None, ShowTimes, SessionLogs };
+
 // The reply typed for in a window that sat idle, until a paint shows its last line.
-WindowRun throughTheWindow(benchmark::State& state, int lines) {
+WindowRun throughTheWindow(benchmark::State& state, int lines, Record record) {
     WindowRun run;
     ReplyServer server(replyOf(lines), true);
+    QTemporaryDir stateHome;
+    qputenv("XDG_STATE_HOME", stateHome.path().toLocal8Bit());
+    // As the operator left them at the last close.
+    WriteShowTimes(record == Record::ShowTimes);
+    WriteKeepSessionLogs(record == Record::SessionLogs);
     TfrmMain form;
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) state.SkipWithError("window not shown");
@@ -329,6 +343,7 @@ WindowRun throughTheWindow(benchmark::State& state, int lines) {
 void BM_SiteReplyThroughTheWindow(benchmark::State& state) {
     static int repetition = 0;
     const int lines = int(state.range(0));
+    const Record record = Record(state.range(1));
     const std::string& reply = replyOf(lines);
     WindowRun run;
     double storing = 0;
@@ -340,7 +355,7 @@ void BM_SiteReplyThroughTheWindow(benchmark::State& state) {
             if (storing < 0) state.SkipWithError("the storing floor lost lines");
         };
         if (floorFirst) floorPhase();
-        run = throughTheWindow(state, lines);
+        run = throughTheWindow(state, lines, record);
         if (!floorFirst) floorPhase();
         state.SetIterationTime(run.endSeconds);
     }
@@ -361,8 +376,11 @@ void BM_SiteReplyThroughTheWindow(benchmark::State& state) {
     state.counters["pane_to_kept_bytes"] = run.paneMb / run.keptMb;
 }
 BENCHMARK(BM_SiteReplyThroughTheWindow)
-    ->Arg(1000000)
-    ->Arg(4000000)
+    ->ArgNames({"lines", "record"})
+    ->Args({1000000, int(Record::None)})
+    ->Args({4000000, int(Record::None)})
+    ->Args({1000000, int(Record::ShowTimes)})
+    ->Args({1000000, int(Record::SessionLogs)})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

@@ -29,13 +29,33 @@ bool plainAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
 }
 
+// Windows-1252 bytes as UTF-8, a byte at a time: no Qt string between, for a reply of
+// millions of coloured lines.
+void appendUtf8(std::string_view bytes, std::string& out) {
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        if (b < 0x80) {
+            out += char(b);
+            continue;
+        }
+        const char16_t c = charOfByte(b);
+        if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+        } else {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+        }
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
 // The text as the pane shows it (no colour codes, no controls) in UTF-8, into out.
 void appendShown(std::string_view text, std::string& out) {
     if (plainAscii(text)) {
         out.append(text);
         return;
     }
-    out += fromBytes(AnsiShownText(text, nullptr, AnsiBytes::SingleByte)).toStdString();
+    appendUtf8(AnsiShownText(text, nullptr, AnsiBytes::SingleByte), out);
 }
 
 } // namespace
@@ -53,8 +73,12 @@ SessionLog::~SessionLog() {
 void SessionLog::record(const TStatusLines& lines) {
     if (unopenable_) return;
     const QDateTime now = QDateTime::currentDateTime();
-    stamp_ = LogStamp(now);
     const LogDirection direction = directionOf(lines.source());
+    // The lines of one call share their time and direction.
+    prefix_ = LogStamp(now);
+    prefix_ += ' ';
+    prefix_ += LogDirectionWord(direction);
+    prefix_ += ' ';
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const bool first = i == 0, last = i + 1 == lines.size();
         const StatusTrim::Part part = trim_.next(lines[i], first && lines.joins(), last && lines.continues());
@@ -64,41 +88,40 @@ void SessionLog::record(const TStatusLines& lines) {
         } else if (direction == LogDirection::Sent) {
             // A typed "SITE ADDUSER" is echoed in the pane as typed; its password still
             // never reaches a file.
-            addLine(direction, MaskedEcho(std::string(part.text)));
+            addLine(MaskedEcho(std::string(part.text)));
         } else {
-            addLine(direction, part.text);
+            addLine(part.text);
         }
     }
     if (!lines.continues()) endLine();
     write(now);
 }
 
-void SessionLog::addLine(LogDirection direction, std::string_view shown) {
+void SessionLog::addLine(std::string_view shown) {
     endLine();
-    open_ = stamp_;
-    open_ += ' ';
-    open_ += LogDirectionWord(direction);
-    open_ += ' ';
-    appendShown(shown, open_);
-    lineOpen_ = true;
+    openFrom_ = pending_.size();
+    pending_ += prefix_;
+    appendShown(shown, pending_);
 }
 
 void SessionLog::addPiece(std::string_view shown) {
-    if (lineOpen_) appendShown(shown, open_);
+    if (openFrom_ != kNone) appendShown(shown, pending_);
 }
 
 void SessionLog::endLine() {
-    if (!lineOpen_) return;
-    pending_ += open_;
+    if (openFrom_ == kNone) return;
     pending_ += '\n';
-    lineOpen_ = false;
+    openFrom_ = kNone;
 }
 
 void SessionLog::write(const QDateTime& when) {
-    if (pending_.empty() || unopenable_) return;
+    const std::size_t whole = openFrom_ == kNone ? pending_.size() : openFrom_;
+    if (whole == 0 || unopenable_) return;
     if (when.date() != day_ && !openFor(when.date())) return;
-    const std::string reason = file_.append(pending_);
-    pending_.clear();
+    const std::string reason = file_.append(std::string_view(pending_).substr(0, whole));
+    // What stays is the start of a line whose rest is still to come.
+    pending_.erase(0, whole);
+    if (openFrom_ != kNone) openFrom_ = 0;
     if (!reason.empty()) trouble("could not be written", reason);
 }
 
@@ -109,6 +132,7 @@ bool SessionLog::openFor(QDate day) {
     if (reason.empty()) return true;
     unopenable_ = true;
     pending_.clear();
+    openFrom_ = kNone;
     trouble("could not be opened (" + QDir::toNativeSeparators(path).toStdString() + ")", reason);
     return false;
 }

@@ -33,7 +33,7 @@ public:
     QString path() const { return file_.path(); }
 
 private:
-    void addLine(LogDirection direction, std::string_view shown);
+    void addLine(std::string_view shown);
     void addPiece(std::string_view shown);
     void endLine();
     void write(const QDateTime& when);
@@ -48,10 +48,8 @@ private:
     QDate day_;
     bool said_ = false;
     bool unopenable_ = false;
-    std::string stamp_;   // the stamp of the batch under way
-    std::string pending_; // whole lines not yet written
-    std::string open_;    // the line under way, whose rest comes in the next batch
-    LogDirection openDirection_ = LogDirection::Received;
-    bool lineOpen_ = false;
-    std::string shown_; // the last text in UTF-8, reused
+    static constexpr std::size_t kNone = std::size_t(-1);
+    std::string prefix_;           // the time and direction of the batch under way
+    std::string pending_;          // lines not yet written: whole ones, then the one under way
+    std::size_t openFrom_ = kNone; // where the line under way starts in pending_
 };
