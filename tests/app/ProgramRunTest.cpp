@@ -2,6 +2,7 @@
 // The built program itself, started as a user starts it (its main, its splash), on each
 // platform plugin it runs on, kept up past the splash, then closed the way a desktop
 // session closes a program.
+#include "RunningProgram.h"
 #include "ScriptedFtpServer.h"
 #include "TempStore.h"
 #include "VirtualDisplay.h"
@@ -21,41 +22,6 @@ namespace {
 // that. Nothing of it can be seen from another process offscreen, so this is a fixed span.
 const int kPastTheSplashMs = 4500;
 const int kBoundMs = 30000;
-
-// zefrun on a platform plugin (and display), with a home of its own; the store is the
-// test's TempStore, which the environment names.
-class RunningProgram {
-public:
-    RunningProgram(const char* platform, const QString& display) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"})
-            env.remove(name);
-        env.insert("QT_QPA_PLATFORM", platform);
-        if (!display.isEmpty()) env.insert("DISPLAY", display);
-        env.insert("HOME", home_.path());
-        env.insert("XDG_CONFIG_HOME", home_.filePath("config"));
-        env.insert("XDG_RUNTIME_DIR", home_.path());
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(ZEFRUN_BINARY, {});
-    }
-    ~RunningProgram() {
-        if (process.state() == QProcess::NotRunning) return;
-        process.kill();
-        process.waitForFinished(kBoundMs);
-    }
-    // SIGTERM, as a session that ends sends it; true once the program has ended by itself
-    // within timeoutMs, events of this test (its server) going on meanwhile.
-    bool closeWithin(int timeoutMs) {
-        process.terminate();
-        return waitUntil([this] { return process.state() == QProcess::NotRunning; }, timeoutMs);
-    }
-
-    QProcess process;
-
-private:
-    QTemporaryDir home_;
-};
 
 void expectEndedByItsOwnClose(const QProcess& program) {
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);

@@ -3,6 +3,7 @@
 // xdotool: View, "Show Times" chosen, a login and a command, File, "Save Output..." in
 // Qt's own file dialog; the saved lines carry their times, and after a restart they still
 // do, while the window's settings hold only what they held before.
+#include "../app/RunningProgram.h"
 #include "../app/VirtualDisplay.h"
 #include "../app/X11Tools.h"
 #include "ScriptedFtpServer.h"
@@ -23,33 +24,6 @@ namespace {
 const int kBoundMs = 30000;
 const char* const kWindowTitle = "^Zefrun v2.0 by Kolvenbra$";
 using xtools::typeKeys;
-
-class Program {
-public:
-    Program(const QString& display, const QString& home) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"WAYLAND_DISPLAY", "XAUTHORITY"})
-            env.remove(name);
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("DISPLAY", display);
-        env.insert("HOME", home);
-        env.insert("XDG_CONFIG_HOME", home + "/config");
-        env.insert("XDG_RUNTIME_DIR", home);
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(ZEFRUN_BINARY, {});
-    }
-    ~Program() {
-        if (process.state() == QProcess::NotRunning) return;
-        process.kill();
-        process.waitForFinished(kBoundMs);
-    }
-    bool close() {
-        process.terminate();
-        return waitUntil([this] { return process.state() == QProcess::NotRunning; }, kBoundMs);
-    }
-    QProcess process;
-};
 
 class ShowTimesProgram : public ::testing::Test {
 protected:
@@ -112,7 +86,7 @@ void expectTimed(const QStringList& lines) {
 
 TEST_F(ShowTimesProgram, TheSavedOutputHoldsTheTimesAndTheChoiceOutlivesARestart) {
     {
-        Program program(x11.name(), folder.path());
+        RunningProgram program("xcb", x11.name());
         ASSERT_TRUE(program.process.waitForStarted(kBoundMs));
         ASSERT_FALSE(xtools::shownWindow(x11.name(), kWindowTitle).isEmpty());
         // View has the one item: Down reaches it, Return chooses it.
@@ -123,7 +97,7 @@ TEST_F(ShowTimesProgram, TheSavedOutputHoldsTheTimesAndTheChoiceOutlivesARestart
                        .ReadString(StoreLayout::kOptionsKey, StoreLayout::kShowTimesValue, "") == "1";
         }));
         expectTimed(loginCommandAndSave(folder.filePath("first.txt")));
-        ASSERT_TRUE(program.close());
+        ASSERT_TRUE(program.closeWithin(kBoundMs));
     }
     // The window's settings keep to the entries of their components; nothing of the times.
     const std::vector<std::string> settings = TRegIniFile("Kolvenbra\\Settings").ReadSectionNames("TfrmMain");
@@ -132,10 +106,10 @@ TEST_F(ShowTimesProgram, TheSavedOutputHoldsTheTimesAndTheChoiceOutlivesARestart
     for (const std::string& name : settings)
         EXPECT_TRUE(part.match(QString::fromStdString(name)).hasMatch()) << name;
     {
-        Program program(x11.name(), folder.path());
+        RunningProgram program("xcb", x11.name());
         ASSERT_TRUE(program.process.waitForStarted(kBoundMs));
         ASSERT_FALSE(xtools::shownWindow(x11.name(), kWindowTitle).isEmpty());
         expectTimed(loginCommandAndSave(folder.filePath("second.txt")));
-        ASSERT_TRUE(program.close());
+        ASSERT_TRUE(program.closeWithin(kBoundMs));
     }
 }
