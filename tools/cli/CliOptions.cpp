@@ -82,6 +82,10 @@ int wholeNumber(const std::string& text, int low, int high, const std::string& w
     return number;
 }
 
+int seconds(const std::string& option, const std::string& text) {
+    return wholeNumber(text, 1, kMaxTimeoutSeconds, option + " needs a whole number of seconds");
+}
+
 // As the window shows it (pairs joined by ':') or as stored; either case.
 std::string fingerprint(const std::string& text) {
     const std::string digits = TypedFingerprint(text);
@@ -175,22 +179,13 @@ const Option kOptions[] = {
      [](CliOptions& o, const std::string&) { o.keepGoing = true; },
      "send a site's commands after a failed one too"},
     {"--timeout", "SECONDS", kForRun, kTimeout,
-     [](CliOptions& o, const std::string& v) {
-         o.timeoutSeconds =
-             wholeNumber(v, 1, kMaxTimeoutSeconds, "--timeout needs a whole number of seconds");
-     },
+     [](CliOptions& o, const std::string& v) { o.timeoutSeconds = seconds("--timeout", v); },
      "limit of the wait for each reply (default 120)"},
     {"--connect-timeout", "SECONDS", kForRun, kConnectTimeout,
-     [](CliOptions& o, const std::string& v) {
-         o.connectTimeoutSeconds =
-             wholeNumber(v, 1, kMaxTimeoutSeconds, "--connect-timeout needs a whole number of seconds");
-     },
+     [](CliOptions& o, const std::string& v) { o.connectTimeoutSeconds = seconds("--connect-timeout", v); },
      "limit of each of host lookup, connection, TLS and greeting (default 20)"},
     {"--deadline", "SECONDS", kForRun, kDeadline,
-     [](CliOptions& o, const std::string& v) {
-         o.deadlineSeconds =
-             wholeNumber(v, 1, kMaxTimeoutSeconds, "--deadline needs a whole number of seconds");
-     },
+     [](CliOptions& o, const std::string& v) { o.deadlineSeconds = seconds("--deadline", v); },
      "end the whole run by then: sites still running get QUIT, and count as time-outs"},
     {"--retries", "N", kForRun, kRetries,
      [](CliOptions& o, const std::string& v) {
