@@ -3,6 +3,7 @@
 // keyring, derived from a master password, or kept in the store again. Every saved site's
 // password is re-enciphered in one transaction, and SAP takes the new key.
 #include "app/MainForm.h"
+#include "core/key/MasterPassword.h"
 #include "core/key/NewProfileKey.h"
 #include "core/key/ProfileKeyChange.h"
 #include "platform/dialogs/Dialogs.h"
@@ -24,17 +25,25 @@ const char* const kOldPagesWaiting =
     "Another program's open transaction keeps the old key's pages in the store: they are wiped once it ends";
 constexpr int kWipeRetryMs = 200;
 
-// Typed twice; nothing when cancelled or when the two differ (said so).
+// Typed twice; nothing when cancelled or when the two differ (said so). A weak one is
+// said to be weak and asked for again.
 std::optional<std::string> newMasterPassword() {
-    const QString first = dialogs().InputBox(kTitle, "New master password:", true);
-    if (first.isEmpty()) return std::nullopt;
-    const QString again = dialogs().InputBox(kTitle, "The new master password again:", true);
-    if (again.isEmpty()) return std::nullopt;
-    if (again != first) {
-        dialogs().ShowMessage("The two master passwords differ; nothing was changed.");
-        return std::nullopt;
+    for (;;) {
+        const QString first = dialogs().InputBox(kTitle, "New master password:", true);
+        if (first.isEmpty()) return std::nullopt;
+        if (auto weak = MasterPasswordWeakness(first.toUtf8().toStdString())) {
+            dialogs().ShowMessage(QString::fromStdString("That master password is weak: " + *weak +
+                                                         ". Choose a stronger one."));
+            continue;
+        }
+        const QString again = dialogs().InputBox(kTitle, "The new master password again:", true);
+        if (again.isEmpty()) return std::nullopt;
+        if (again != first) {
+            dialogs().ShowMessage("The two master passwords differ; nothing was changed.");
+            return std::nullopt;
+        }
+        return first.toUtf8().toStdString();
     }
-    return first.toUtf8().toStdString();
 }
 
 bool unprotectConfirmed() {

@@ -44,3 +44,25 @@ TEST(MasterPassword, CostsReadBackAndDamagedOnesAreRefused) {
         EXPECT_EQ(untouched.passes, 0u) << damaged;
     }
 }
+
+TEST(MasterPassword, AShortRepeatedOrCommonNewPasswordIsWeak) {
+    const struct {
+        std::string password;
+        std::optional<std::string> weakness;
+    } cases[] = {
+        {"", "it has fewer than 12 characters"},
+        {"elevenchars", "it has fewer than 12 characters"},
+        // Eleven characters typed, 22 bytes: characters are what count.
+        {"\xc3\xa4\xc3\xb6\xc3\xbc\xc3\xa4\xc3\xb6\xc3\xbc\xc3\xa4\xc3\xb6\xc3\xbc\xc3\xa4\xc3\xb6",
+         "it has fewer than 12 characters"},
+        {"aaaaaaaaaaaaaaaa", "it repeats one character"},
+        {"Password1234", "it is a common password"},
+        {"QWERTY123456", "it is a common password"},
+        {"twelve chars", std::nullopt},
+        {"c0rrect h0rse b4ttery", std::nullopt},
+        {"\xc3\xa4\xc3\xb6\xc3\xbc\xc3\xa4\xc3\xb6\xc3\xbc\xc3\xa4\xc3\xb6\xc3\xbc\xc3\xa4\xc3\xb6\xc3\xbc",
+         std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MasterPasswordWeakness(c.password), c.weakness) << c.password;
+}

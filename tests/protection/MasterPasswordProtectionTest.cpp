@@ -114,6 +114,16 @@ TEST_F(MasterPasswordProtection, APasswordFileMustBeARegularFileOfTheCallersOwnW
         EXPECT_NE(protect.err.find(c.said), std::string::npos) << protect.err;
         EXPECT_EQ(stored(kOptions, "MasterSalt"), salt);
     }
+    // A weak new master password is no key for the store either.
+    const QString weak = secretFile("weak", "n3w master");
+    const ProgramResult protect = reg(
+        {"protect", "master", "--password-file", weak, "--master-password-file", secretFile("old", kMaster)});
+    EXPECT_EQ(protect.exitCode, 2);
+    EXPECT_EQ(protect.err,
+              "zefrun-reg: the new master password in " + weak.toStdString() +
+                  " is weak: it has fewer than 12 characters; choose a stronger one; nothing was "
+                  "changed\n");
+    EXPECT_EQ(stored(kOptions, "MasterSalt"), salt);
     EXPECT_EQ(server.connections(), 0);
 }
 
@@ -157,7 +167,7 @@ TEST_F(MasterPasswordProtection, ZefrunCliTakesTheMasterPasswordFromACommand) {
 
 TEST_F(MasterPasswordProtection, AnotherMasterPasswordNeedsTheCurrentOneAndReEnciphersAll) {
     const QString current = secretFile("current", kMaster);
-    const QString next = secretFile("next", "n3w master");
+    const QString next = secretFile("next", "n3w master p4ss");
     const ProgramResult wrong = reg({"protect", "master", "--password-file", next, "--master-password-file",
                                      secretFile("wrong", "not it")});
     EXPECT_EQ(wrong.exitCode, 2);

@@ -14,9 +14,15 @@ using TerminalPrompt = ProtectionTest;
 
 TEST_F(TerminalPrompt, TheMasterPasswordIsTypedWithoutEchoTwiceToSetAndOnceToLogIn) {
     saveSite("alpha", "bob", "Sup3r-S3cret-alpha");
-    const TerminalResult protect = runOnTerminal(
-        ZEFRUN_REG_BINARY, {"protect", "master"},
-        {{"New master password: ", kMaster + "\n"}, {"The new master password again: ", kMaster + "\n"}});
+    // A weak one first: said so, and asked again.
+    const TerminalResult protect =
+        runOnTerminal(ZEFRUN_REG_BINARY, {"protect", "master"},
+                      {{"New master password: ", "sh0rt\n"},
+                       {"zefrun-reg: that master password is weak: it has fewer than 12 characters; type a "
+                        "stronger one",
+                        ""},
+                       {"New master password: ", kMaster + "\n"},
+                       {"The new master password again: ", kMaster + "\n"}});
     EXPECT_EQ(protect.exitCode, 0) << protect.bytes;
     EXPECT_EQ(protect.bytes.find(kMaster), std::string::npos) << protect.bytes;
     EXPECT_TRUE(protect.echoing);

@@ -172,18 +172,21 @@ TEST_F(WindowProtection, TheMenuMovesTheKeyIntoTheKeyringAndTheNextStartReadsItW
 TEST_F(WindowProtection, TheMenuSetsAMasterPasswordTypedTwiceTheSame) {
     restart();
     h.dialogs().answerQuestion(kMaster_);
-    h.dialogs().answerInput("first");
-    h.dialogs().answerInput("second");
+    h.dialogs().answerInput("the first l0ng one");
+    h.dialogs().answerInput("the second l0ng one");
     h->ProtectPasswords1->trigger();
     EXPECT_EQ(h.dialogs().messages().back(), "The two master passwords differ; nothing was changed.");
     EXPECT_EQ(stored(kOptions, "Protection"), "<missing>");
 
+    // A weak one is said to be weak and asked for again.
     h.dialogs().answerQuestion(kMaster_);
+    h.dialogs().answerInput("Password1234");
     h.dialogs().answerInput(QString::fromStdString(kMaster));
     h.dialogs().answerInput(QString::fromStdString(kMaster));
     h->ProtectPasswords1->trigger();
-    EXPECT_EQ(h.dialogs().messages().back(),
-              "The passwords of 2 saved site(s) are now protected by a master password.");
+    EXPECT_EQ(h.dialogs().messages().mid(1),
+              (QStringList{"That master password is weak: it is a common password. Choose a stronger one.",
+                           "The passwords of 2 saved site(s) are now protected by a master password."}));
     EXPECT_EQ(stored(kOptions, "Protection"), "master password");
     const ProgramResult run = cli(
         {"run", "alpha", "SITE WHO", "--master-password-file", secretFile("given", kMaster)}, noKeyring());

@@ -4,6 +4,7 @@
 #include "Commands.h"
 #include "KeyCommands.h"
 #include "ToolError.h"
+#include "core/key/MasterPassword.h"
 #include "core/key/NewProfileKey.h"
 #include "platform/registry/RegistryNames.h"
 #include "platform/system/SecretInput.h"
@@ -12,24 +13,37 @@
 
 namespace {
 
-// The new master password: the first line of --password-file, else typed twice.
+// The new master password: the first line of --password-file, else typed twice. A weak one
+// is refused from the file and asked again on the terminal.
 std::string newMasterPassword(const Arguments& args) {
     if (auto file = args.Value(kNewMasterPasswordFile)) {
+        std::string password;
         try {
-            return ReadOwnerOnlyFirstLine(*file);
+            password = ReadOwnerOnlyFirstLine(*file);
         } catch (const Exception& error) {
             throw ToolError(kExitBadInput, error.Message() + "; nothing was changed");
         }
+        if (auto weak = MasterPasswordWeakness(password))
+            throw ToolError(kExitBadInput, "the new master password in " + *file + " is weak: " + *weak +
+                                               "; choose a stronger one; nothing was changed");
+        return password;
     }
-    const auto first = ReadFromTerminal("New master password: ", true);
-    if (!first)
-        throw ToolError(kExitBadInput,
-                        "protect master needs the new master password: type it on a terminal or "
-                        "give --password-file FILE (readable by its owner only)");
-    if (first->empty()) throw ToolError(kExitBadInput, "the master password must not be empty");
-    if (ReadFromTerminal("The new master password again: ", true) != first)
-        throw ToolError(kExitBadInput, "the two master passwords differ; nothing was changed");
-    return *first;
+    for (;;) {
+        const auto first = ReadFromTerminal("New master password: ", true);
+        if (!first)
+            throw ToolError(kExitBadInput,
+                            "protect master needs the new master password: type it on a terminal or "
+                            "give --password-file FILE (readable by its owner only)");
+        if (first->empty()) throw ToolError(kExitBadInput, "the master password must not be empty");
+        if (auto weak = MasterPasswordWeakness(*first)) {
+            std::fprintf(stderr, "zefrun-reg: that master password is weak: %s; type a stronger one\n",
+                         weak->c_str());
+            continue;
+        }
+        if (ReadFromTerminal("The new master password again: ", true) != first)
+            throw ToolError(kExitBadInput, "the two master passwords differ; nothing was changed");
+        return *first;
+    }
 }
 
 bool confirmed(const Arguments& args) {

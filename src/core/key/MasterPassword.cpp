@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QList>
+#include <QString>
 #include <argon2.h>
 #include <cstdio>
 
@@ -63,6 +65,25 @@ std::optional<std::string> OpenMasterLock(const MasterLock& lock, const std::str
     std::string key = derivedKey(lock, password);
     if (!sameBytes(checkOf(key), lock.check)) return std::nullopt;
     return key;
+}
+
+std::optional<std::string> MasterPasswordWeakness(const std::string& password) {
+    // The long ones among the passwords found most often in published leaks, and walks
+    // along the keyboard; the shorter ones fall to the length.
+    static const char* const kCommon[] = {
+        "123456789012",     "1234567890123", "12345678901234",   "123456789123",     "password1234",
+        "passwordpassword", "qwertyuiopas",  "qwertyuiop12",     "qwerty123456",     "1q2w3e4r5t6y",
+        "iloveyou1234",     "administrator", "letmeinletmein",   "trustno1trustno1", "asdfghjklqwe",
+        "abcdefghijkl",     "abc123abc123",  "passw0rdpassw0rd", "zaq12wsxcde3",     "qazwsxedcrfv",
+        "welcome12345",     "changeme1234"};
+    const QString typed = QString::fromUtf8(password.data(), qsizetype(password.size()));
+    if (size_t(typed.toUcs4().size()) < kMasterPasswordMinimum)
+        return "it has fewer than " + std::to_string(kMasterPasswordMinimum) + " characters";
+    if (typed.count(typed.front()) == typed.size()) return std::string("it repeats one character");
+    for (const char* common : kCommon)
+        if (typed.compare(QLatin1String(common), Qt::CaseInsensitive) == 0)
+            return std::string("it is a common password");
+    return std::nullopt;
 }
 
 std::string MasterCostText(const MasterLock& lock) {

@@ -30,6 +30,13 @@ std::pair<MasterLock, std::string> NewMasterLock(const std::string& password);
 // lock's password.
 std::optional<std::string> OpenMasterLock(const MasterLock& lock, const std::string& password);
 
+// The fewest characters a new master password should have.
+inline constexpr size_t kMasterPasswordMinimum = 12;
+// Why password makes a weak new master password ("it has fewer than 12 characters", "it
+// is a common password"), or nothing. Characters are counted as typed (UTF-8), letter case
+// ignored against the built-in list of common ones.
+std::optional<std::string> MasterPasswordWeakness(const std::string& password);
+
 // The costs as stored: "argon2id t=3 m=131072 p=1".
 std::string MasterCostText(const MasterLock& lock);
 // Reads them into lock; false, leaving lock as it was, for a text that is not one in
