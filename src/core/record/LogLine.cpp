@@ -20,6 +20,7 @@ constexpr std::array<DirectionWord, 3> kWords = {{
 
 constexpr std::size_t kStampLength = 29; // yyyy-MM-ddTHH:mm:ss.zzz+HH:MM
 constexpr std::size_t kWordLength = 4;
+constexpr int kMaxOffsetSeconds = 14 * 3600;
 
 std::string offsetText(int seconds) {
     const char sign = seconds < 0 ? '-' : '+';
@@ -37,8 +38,10 @@ std::optional<int> offsetSeconds(std::string_view text) {
         return (a - '0') * 10 + (b - '0');
     };
     const int hours = digits(1), minutes = digits(4);
-    if (hours < 0 || minutes < 0 || hours > 23 || minutes > 59) return std::nullopt;
+    if (hours < 0 || minutes < 0 || minutes > 59) return std::nullopt;
     const int seconds = (hours * 60 + minutes) * 60;
+    // The offsets a time zone has run up to 14 hours either way.
+    if (seconds > kMaxOffsetSeconds) return std::nullopt;
     return text[0] == '-' ? -seconds : seconds;
 }
 
