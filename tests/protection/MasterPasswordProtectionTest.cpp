@@ -2,6 +2,8 @@
 // The key derived from a master password: protect, zefrun-cli with the right and a wrong
 // password, the password file that others could read, changing the password.
 #include "ProtectionFixture.h"
+#include "core/key/KeyInForce.h"
+#include "core/key/ProfileKeyChange.h"
 
 #include "platform/registry/RegIniFile.h"
 
@@ -231,4 +233,26 @@ TEST_F(MasterPasswordProtection, ASiteAddedFromTheConsoleIsSavedUnderTheKeyInFor
         cli({"run", "gamma", "SITE WHO", "--master-password-file", master}, noKeyring());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(server.hasReceived("PASS g-secret"));
+}
+
+TEST_F(MasterPasswordProtection, ALockBelowTodaysCostsIsRaisedToThemAtTheNextUnlock) {
+    // The store as a release with cheaper costs left it.
+    const KeyInForce now = ProfileKeyInForce([](int) { return std::optional<std::string>(kMaster); });
+    const auto [cheap, cheapKey] = NewMasterLock(kMaster, 1, 8 * 1024);
+    ChangeProfileKey(now, {cheapKey, {Protection::MasterPassword, {}, cheap}});
+    ASSERT_EQ(stored(kOptions, "MasterCost"), "argon2id t=1 m=8192 p=1");
+    const std::string cheapSalt = stored(kOptions, "MasterSalt");
+
+    const QString master = secretFile("master", kMaster);
+    const ProgramResult first =
+        cli({"run", "alpha", "SITE WHO", "--master-password-file", master}, noKeyring());
+    EXPECT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_TRUE(server.hasReceived("PASS Sup3r-S3cret-alpha"));
+    EXPECT_EQ(stored(kOptions, "MasterCost"), "argon2id t=3 m=131072 p=1");
+    EXPECT_NE(stored(kOptions, "MasterSalt"), cheapSalt);
+    EXPECT_EQ(PasswordsTheStoreGivesAway(passwords), std::vector<std::string>());
+    const ProgramResult again =
+        cli({"run", "beta", "SITE WHO", "--master-password-file", master}, noKeyring());
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_TRUE(server.hasReceived("PASS an0ther-s3cret-beta"));
 }

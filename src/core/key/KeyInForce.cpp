@@ -2,7 +2,10 @@
 #include "core/key/KeyInForce.h"
 
 #include "core/key/KeyringKey.h"
+#include "core/key/NewProfileKey.h"
 #include "core/key/ProfileKey.h"
+#include "core/key/ProfileKeyChange.h"
+#include "platform/system/SecretMemory.h"
 
 namespace {
 
@@ -17,14 +20,31 @@ std::string keyringKey(const std::string& item) {
     }
 }
 
-std::string masterKey(const MasterLock& lock, const MasterPasswordSource& source, int tries) {
+// A lock below today's costs, opened: the sites go under a new lock of those costs for the
+// same password. Left as it was when that cannot be done now (another program changed the
+// key meanwhile, a store error): the key read still opens the saved passwords.
+KeyInForce raisedCosts(const KeyInForce& opened, const std::string& password) {
+    try {
+        const KeyInForce raised = NewMasterKey(password);
+        ChangeProfileKey(opened, raised);
+        return raised;
+    } catch (const Exception&) {
+        return opened;
+    }
+}
+
+std::string masterKey(const MasterLock& lock, const MasterPasswordSource& source, int tries,
+                      std::string& password) {
     for (int attempt = 1; attempt <= tries; ++attempt) {
-        const std::optional<std::string> password = source(attempt);
-        if (!password)
+        std::optional<std::string> given = source(attempt);
+        if (!given)
             throw EKeyUnavailable(
                 EKeyUnavailable::NoMasterPassword,
                 "the saved passwords are protected by a master password, and none was given");
-        if (auto key = OpenMasterLock(lock, *password)) return *key;
+        if (auto key = OpenMasterLock(lock, *given)) {
+            password = std::move(*given);
+            return *key;
+        }
     }
     throw EKeyUnavailable(EKeyUnavailable::WrongMasterPassword,
                           tries == 1 ? std::string("the master password is wrong")
@@ -67,9 +87,13 @@ KeyInForce ProfileKeyInForce(const MasterPasswordSource& source, int tries) {
     case Protection::Keyring:
         inForce.key = keyringKey(inForce.protection.keyringItem);
         break;
-    case Protection::MasterPassword:
-        inForce.key = masterKey(inForce.protection.lock, source, tries);
+    case Protection::MasterPassword: {
+        std::string password;
+        inForce.key = masterKey(inForce.protection.lock, source, tries, password);
+        if (BelowMasterCosts(inForce.protection.lock)) inForce = raisedCosts(inForce, password);
+        WipeSecret(password);
         break;
+    }
     }
     return inForce;
 }

@@ -54,11 +54,16 @@ bool sameBytes(const std::string& a, const std::string& b) {
 
 } // namespace
 
-std::pair<MasterLock, std::string> NewMasterLock(const std::string& password) {
-    MasterLock lock{SystemRandomBytes(kSaltBytes), kMasterPasses, kMasterMemoryKiB, kMasterLanes, {}};
+std::pair<MasterLock, std::string> NewMasterLock(const std::string& password, uint32_t passes,
+                                                 uint32_t memoryKiB) {
+    MasterLock lock{SystemRandomBytes(kSaltBytes), passes, memoryKiB, kMasterLanes, {}};
     std::string key = derivedKey(lock, password);
     lock.check = checkOf(key);
     return {lock, key};
+}
+
+bool BelowMasterCosts(const MasterLock& lock) {
+    return lock.passes < kMasterPasses || lock.memoryKiB < kMasterMemoryKiB;
 }
 
 std::optional<std::string> OpenMasterLock(const MasterLock& lock, const std::string& password) {

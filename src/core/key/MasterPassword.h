@@ -23,9 +23,12 @@ inline constexpr uint32_t kMasterPasses = 3;
 inline constexpr uint32_t kMasterMemoryKiB = 128 * 1024;
 inline constexpr uint32_t kMasterLanes = 1;
 
-// A lock for password with a fresh random salt and the costs above, and the key it gives.
-// Raises Exception when the derivation fails (memory).
-std::pair<MasterLock, std::string> NewMasterLock(const std::string& password);
+// A lock for password with a fresh random salt and the costs above (or those given), and
+// the key it gives. Raises Exception when the derivation fails (memory).
+std::pair<MasterLock, std::string> NewMasterLock(const std::string& password, uint32_t passes = kMasterPasses,
+                                                 uint32_t memoryKiB = kMasterMemoryKiB);
+// Whether lock costs less than a new lock: a lock made before the costs were raised.
+bool BelowMasterCosts(const MasterLock& lock);
 // The key password gives under lock; nothing when the lock's check says it is not the
 // lock's password.
 std::optional<std::string> OpenMasterLock(const MasterLock& lock, const std::string& password);
