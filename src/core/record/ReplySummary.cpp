@@ -46,13 +46,13 @@ void ReplySummary::take(const TStatusLines& lines) {
     case TStatusLines::Source::Received:
         break;
     }
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        // The rest of a long line that came in pieces is no line of its own.
-        if (i == 0 && lines.joins()) continue;
-        if (lines_ == 0) first_ = shown(lines[i]);
-        last_ = shown(lines[i]);
-        ++lines_;
-    }
+    // The rest of a long line that came in pieces is no line of its own.
+    const std::size_t from = lines.joins() ? 1 : 0;
+    if (from >= lines.size()) return;
+    // Only the first and the last line are shown: a reply of millions of lines passes here.
+    if (lines_ == 0) first_ = shown(lines[from]);
+    last_ = shown(lines[lines.size() - 1]);
+    lines_ += int(lines.size() - from);
 }
 
 std::string ReplySummary::finish(int code) {

@@ -6,7 +6,6 @@
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <tuple>
 
@@ -74,30 +73,34 @@ std::optional<int> TMemo::Impl::lineWithMatch(int first, int last, bool backward
             index += step;
             continue;
         }
-        const PlainRun run = plainRun(index, last, step);
-        if (const auto found = lineInRun(run, backwards)) return found;
-        index = (backwards ? run.low : run.high()) + step;
+        if (!backwards) {
+            // Where each line lies is looked at only once a place is found.
+            const std::size_t lines =
+                store.plainRunFrom(size_t(index - notice()), size_t(last - notice()), kRunBytes);
+            if (const auto found = matchesInRun(index, lines, true).firstLine) return found;
+            index += int(lines);
+            continue;
+        }
+        const PlainRun run = plainRunDown(index, last);
+        if (const auto found = lastLineInRun(run)) return found;
+        index = run.low - 1;
     }
     return std::nullopt;
 }
 
-auto TMemo::Impl::plainRun(int index, int last, int step) const -> PlainRun {
+auto TMemo::Impl::plainRunDown(int index, int last) const -> PlainRun {
     int far = index;
-    if (step > 0) {
-        far += int(store.plainRunFrom(size_t(index - notice()), size_t(last - notice()), kRunBytes)) - 1;
-    } else {
-        const std::string_view start = stored(index).bytes;
-        const char* const high = start.data() + start.size();
-        for (int next = index - 1; next >= last && !isNotice(next); far = next--) {
-            const LineStore::Line line = stored(next);
-            if (!LineSearch::isPlain(line) || !store.follows(size_t(far - notice())) ||
-                std::size_t(high - line.bytes.data()) > kRunBytes)
-                break;
-        }
+    const std::string_view start = stored(index).bytes;
+    const char* const high = start.data() + start.size();
+    for (int next = index - 1; next >= last && !isNotice(next); far = next--) {
+        const LineStore::Line line = stored(next);
+        if (!LineSearch::isPlain(line) || !store.follows(size_t(far - notice())) ||
+            std::size_t(high - line.bytes.data()) > kRunBytes)
+            break;
     }
     PlainRun run;
-    run.low = std::min(index, far);
-    const int count = std::abs(far - index) + 1;
+    run.low = far;
+    const int count = index - far + 1;
     const char* const low = stored(run.low).bytes.data();
     run.starts.reserve(size_t(count));
     run.ends.reserve(size_t(count));
@@ -117,18 +120,12 @@ std::optional<int> TMemo::Impl::PlainRun::lineOf(std::size_t at, std::size_t n) 
     return low + int(k) - 1;
 }
 
-// The first line from the run's start (its last one when backwards) with a match.
-std::optional<int> TMemo::Impl::lineInRun(const PlainRun& run, bool backwards) const {
+// The last line of the run with a match.
+std::optional<int> TMemo::Impl::lastLineInRun(const PlainRun& run) const {
     const std::string_view needle = search.plainNeedle();
     if (needle.empty()) return std::nullopt;
     const std::string_view text = search.searchable(run.bytes);
     constexpr std::size_t npos = std::string_view::npos;
-    if (!backwards) {
-        for (std::size_t at = findForward(text, needle, 0); at != npos;
-             at = findForward(text, needle, at + 1))
-            if (const auto found = run.lineOf(at, needle.size())) return found;
-        return std::nullopt;
-    }
     for (std::size_t at = text.rfind(needle); at != npos; at = at == 0 ? npos : text.rfind(needle, at - 1))
         if (const auto found = run.lineOf(at, needle.size())) return found;
     return std::nullopt;
@@ -136,9 +133,10 @@ std::optional<int> TMemo::Impl::lineInRun(const PlainRun& run, bool backwards) c
 
 // The matches in such a run's lines, not overlapping within a line, as countIn counts
 // them line by line; where a line starts is looked at only once a match is found.
-std::size_t TMemo::Impl::countInRun(int index, std::size_t count) const {
+auto TMemo::Impl::matchesInRun(int index, std::size_t count, bool firstOnly) const -> RunMatches {
+    RunMatches matches;
     const std::string_view needle = search.plainNeedle();
-    if (needle.empty()) return 0;
+    if (needle.empty()) return matches;
     const std::string_view first = stored(index).bytes, last = stored(index + int(count) - 1).bytes;
     const std::string_view text = search.searchable(
         std::string_view(first.data(), std::size_t(last.data() + last.size() - first.data())));
@@ -147,7 +145,6 @@ std::size_t TMemo::Impl::countInRun(int index, std::size_t count) const {
         const std::size_t start = std::size_t(line.data() - first.data());
         return std::pair(start, start + line.size());
     };
-    std::size_t matches = 0;
     // Matches come in order: the line of each is found by walking on from the last one's.
     std::size_t k = 0;
     auto [start, end] = lineAt(0);
@@ -155,7 +152,9 @@ std::size_t TMemo::Impl::countInRun(int index, std::size_t count) const {
         while (at >= end && k + 1 < count)
             std::tie(start, end) = lineAt(++k);
         const bool inLine = at >= start && at + needle.size() <= end;
-        matches += inLine;
+        if (inLine && !matches.firstLine) matches.firstLine = index + int(k);
+        if (inLine && firstOnly) return {1, matches.firstLine};
+        matches.count += inLine;
         at = findForward(text, needle, at + (inLine ? needle.size() : 1));
     }
     return matches;
@@ -185,7 +184,7 @@ bool TMemo::Impl::countSlice() {
                                  : count() - 1;
             const std::size_t lines =
                 store.plainRunFrom(size_t(index - notice()), size_t(last - notice()), kRunBytes);
-            total += qint64(countInRun(index, lines));
+            total += qint64(matchesInRun(index, lines, false).count);
             countedTo += std::uint64_t(lines);
         } else {
             total += qint64(search.countIn(line));

@@ -389,15 +389,19 @@ struct TMemo::Impl {
         int low = 0;
         std::string_view bytes;
         std::vector<std::size_t> starts, ends;
-        int high() const { return low + int(starts.size()) - 1; }
         // The line of the run that holds a match of length n at at, if one does.
         std::optional<int> lineOf(std::size_t at, std::size_t n) const;
     };
-    // Such a run from index towards last (down when step is -1).
-    PlainRun plainRun(int index, int last, int step) const;
-    std::optional<int> lineInRun(const PlainRun& run, bool backwards) const;
+    // Such a run from index down towards last, for a search backwards.
+    PlainRun plainRunDown(int index, int last) const;
+    std::optional<int> lastLineInRun(const PlainRun& run) const;
     // The matches in the count lines from index on, which LineStore::plainRunFrom found.
-    std::size_t countInRun(int index, std::size_t count) const;
+    // firstOnly stops at the first match; firstLine is that match's line.
+    struct RunMatches {
+        std::size_t count = 0;
+        std::optional<int> firstLine;
+    };
+    RunMatches matchesInRun(int index, std::size_t count, bool firstOnly) const;
     void restartCount() {
         countedTo = store.firstId();
         total = 0;
