@@ -127,6 +127,8 @@ public:
     TRegIniFile& Sites();
     // State-panel and message-panel texts.
     QLabel* StatePanel() const { return StatusPanels[0]; }
+    // Shows the connection state in the state panel, named for a reader as it reads (app/).
+    void ShowState(const QString& text);
     QLabel* MessagePanel() const { return StatusPanels[2]; }
 
     // --- Site profiles (profiles/) ---

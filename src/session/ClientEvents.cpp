@@ -15,7 +15,7 @@
 #include <QTimer>
 
 void TfrmMain::FTPConnect() {
-    StatePanel()->setText("ONLINE");
+    ShowState("ONLINE");
     MessagePanel()->clear();
     if (NOOP->isChecked() && !Timer1->isActive()) Timer1->start();
     // A logoff disabled it; a new session can be ended again.
@@ -29,7 +29,7 @@ void TfrmMain::FTPDisconnect() {
     auto there = [&present](auto* control) {
         return control && present.contains(control) ? control : nullptr;
     };
-    if (auto* panel = there(StatePanel())) panel->setText("OFFLiNE");
+    if (there(StatePanel())) ShowState("OFFLiNE");
     if (auto* panel = there(MessagePanel())) panel->clear();
     auto* check = there(NOOP);
     auto* timer = there(Timer1);

@@ -80,7 +80,7 @@ TEST(AtSpiBus, AnUnknownSiteIsToldInTheStatusBar) {
     Probe probe(x11.name(), {"--site", "Nobody"});
     ASSERT_TRUE(probe.waitFor("STATUS")) << probe.out.toStdString();
     EXPECT_TRUE(probe.out.contains("LOADED host= login= offline=True")) << probe.out.toStdString();
-    EXPECT_TRUE(probe.out.contains("STATUS OFFLINE |  | Unknown site \"Nobody\"")) << probe.out.toStdString();
+    EXPECT_TRUE(probe.out.contains("STATUS Offline |  | Unknown site \"Nobody\"")) << probe.out.toStdString();
     probe.process.write("stop\n");
     ASSERT_TRUE(probe.waitForEnd());
     EXPECT_EQ(probe.process.exitCode(), 0) << probe.out.toStdString();
@@ -110,7 +110,7 @@ TEST(AtSpiBus, AScreenReaderReadsAndDrivesTheWindow) {
     const QByteArray& out = probe.out;
     // Picked as from the list: the fields hold the site, and nothing has logged in.
     EXPECT_TRUE(out.contains("LOADED host=127.0.0.1 login=bob offline=True")) << out.toStdString();
-    EXPECT_TRUE(out.contains("STATUS OFFLINE |  | \n")) << out.toStdString();
+    EXPECT_TRUE(out.contains("STATUS Offline |  | \n")) << out.toStdString();
     EXPECT_EQ(server.connections(), 0);
     probe.process.write("go\n");
     ASSERT_TRUE(probe.waitForEnd());

@@ -6,8 +6,8 @@ Run inside a private D-Bus session (dbus-run-session) on an X display. Starts th
 with the arguments given, waits for its window on the accessibility bus, then:
 reports the site fields that --site filled ("LOADED ...") and the status bar's panels
 ("STATUS ...") on standard output and waits for a line on standard input, "stop" to end
-there; reports every field, box, button and check box without a name;
-presses LOGiN, opens the bar's "Information" group through its action, presses
+there; reports every field, box, button and check box without a name (the stylised captions read
+naturally: "Log in" for LOGiN, "Offline" for OFFLiNE); presses LOGiN, opens the bar's "Information" group through its action, presses
 "Who's Online (compact)" and reads the output pane's text until it holds the reply, checking
 that the pane's text-changed events add up to that text and come a few a second at most; then
 with the keys (xdotool) puts the pane's caret at its start and selects its first line, checking
@@ -159,9 +159,9 @@ def probe(desktop, secret):
     if not app:
         return
     frame = wait_for("the main window", lambda: find(app, pyatspi.ROLE_FRAME, "Zefrun v2.0 by Kolvenbra"))
-    host = wait_for("the host field", lambda: find(frame, pyatspi.ROLE_TEXT, "HOST NAME OR IP"))
-    login = find(frame, pyatspi.ROLE_TEXT, "LOGIN")
-    state = find(frame, pyatspi.ROLE_LABEL, "OFFLINE")
+    host = wait_for("the host field", lambda: find(frame, pyatspi.ROLE_TEXT, "Host name or IP"))
+    login = find(frame, pyatspi.ROLE_TEXT, "Login name")
+    state = find(frame, pyatspi.ROLE_LABEL, "Offline")
     print("LOADED host=%s login=%s offline=%s" % (host and text_of(host), login and text_of(login),
                                                    state is not None), flush=True)
     status = find(frame, pyatspi.ROLE_STATUS_BAR)
@@ -200,12 +200,12 @@ def probe(desktop, secret):
 
     pyatspi.Registry.registerEventListener(heard, "object:text-changed")
 
-    buttons = [b for b in walk(frame) if b.getRole() == pyatspi.ROLE_PUSH_BUTTON and b.name == "LOGiN"]
+    buttons = [b for b in walk(frame) if b.getRole() == pyatspi.ROLE_PUSH_BUTTON and b.name == "Log in"]
     if not buttons:
-        fail("no LOGiN button")
+        fail("no Log in button")
         return
     press(buttons[0])
-    wait_for("ONLINE", lambda: find(frame, pyatspi.ROLE_LABEL, "ONLINE"))
+    wait_for("ONLINE", lambda: find(frame, pyatspi.ROLE_LABEL, "Online"))
 
     information = find(frame, pyatspi.ROLE_PAGE_TAB, "Information")
     if not information:
@@ -265,16 +265,16 @@ def keep_secret(frame, secret):
     keys("type", "--delay", "20", secret)
     wait_for("the typed password", lambda: password.queryText().characterCount == len(secret))
     buttons = {b.name: b for b in walk(frame) if b.getRole() == pyatspi.ROLE_PUSH_BUTTON}
-    press(buttons["SAVE"])
-    press(buttons["NEW"])
+    press(buttons["Save"])
+    press(buttons["New"])
     wait_for("NEW to empty PASSWORD", lambda: password.queryText().characterCount == 0)
-    site = find(frame, pyatspi.ROLE_TEXT, "SiTE NAME")
+    site = find(frame, pyatspi.ROLE_TEXT, "Site name")
     site.queryComponent().grabFocus()
-    wait_for("SiTE NAME to have the focus", lambda: site.getState().contains(pyatspi.STATE_FOCUSED))
+    wait_for("Site name to have the focus", lambda: site.getState().contains(pyatspi.STATE_FOCUSED))
     keys("type", "Staff")
     wait_for("the saved password picked", lambda: password.queryText().characterCount == len(secret))
-    press(buttons["LOGiN"])
-    wait_for("ONLINE", lambda: find(frame, pyatspi.ROLE_LABEL, "ONLINE"))
+    press(buttons["Log in"])
+    wait_for("ONLINE", lambda: find(frame, pyatspi.ROLE_LABEL, "Online"))
     pump()
     read = []
     for node in walk(frame):

@@ -24,12 +24,16 @@ inline QStringList unnamedControls(QWidget* window) {
         QAccessible::CheckBox,     QAccessible::RadioButton,    QAccessible::SpinBox,
         QAccessible::ButtonMenu,   QAccessible::ButtonDropDown, QAccessible::Button,
         QAccessible::PageTab,      QAccessible::Slider,         QAccessible::ListItem,
+        QAccessible::List,         QAccessible::Table,          QAccessible::Tree,
+        QAccessible::Dialog,
     };
     QStringList unnamed;
     forEachAccessible(QAccessible::queryAccessibleInterface(window), [&](QAccessibleInterface* iface) {
         if (std::find(std::begin(kControls), std::end(kControls), iface->role()) == std::end(kControls))
             return;
         if (!iface->text(QAccessible::Name).trimmed().isEmpty()) return;
+        // A combo box's drop-down list is read as the box's own part.
+        if (iface->object() && iface->object()->inherits("QComboBoxListView")) return;
         QObject* owner = iface->object();
         QAccessibleInterface* parent = iface->parent();
         if (!owner && parent) owner = parent->object();

@@ -3,6 +3,7 @@
 
 #include "platform/dialogs/Application.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
@@ -82,15 +83,29 @@ QFont keptWhereUnchanged(const QFont& font, const QFont& opened, QFont chosen) {
 void nameFieldsByTheirCaptions(QWidget* chooser) {
     auto* grid = qobject_cast<QGridLayout*>(chooser->layout());
     if (!grid) return;
-    for (auto* field : chooser->findChildren<QLineEdit*>()) {
-        if (!field->accessibleName().isEmpty()) continue;
-        const int index = grid->indexOf(field);
+    // The lists are the captions' buddies: a reader reads their name, not the relation.
+    for (auto* caption : chooser->findChildren<QLabel*>())
+        if (QWidget* list = caption->buddy(); list && list->accessibleName().isEmpty())
+            list->setAccessibleName(QString(caption->text()).remove('&'));
+    // The fields and the other lists take the caption nearest above them.
+    QList<QWidget*> parts;
+    for (auto* field : chooser->findChildren<QLineEdit*>())
+        parts << field;
+    for (auto* list : chooser->findChildren<QAbstractItemView*>())
+        parts << list;
+    for (QWidget* part : parts) {
+        if (!part->accessibleName().isEmpty()) continue;
+        const int index = grid->indexOf(part);
         if (index < 0) continue;
         int row, column, rows, columns;
         grid->getItemPosition(index, &row, &column, &rows, &columns);
-        QLayoutItem* above = row > 0 ? grid->itemAtPosition(row - 1, column) : nullptr;
-        if (auto* caption = above ? qobject_cast<QLabel*>(above->widget()) : nullptr)
-            field->setAccessibleName(QString(caption->text()).remove('&'));
+        for (int above = row - 1; above >= 0; --above) {
+            QLayoutItem* item = grid->itemAtPosition(above, column);
+            if (auto* caption = item ? qobject_cast<QLabel*>(item->widget()) : nullptr) {
+                part->setAccessibleName(QString(caption->text()).remove('&'));
+                break;
+            }
+        }
     }
 }
 
@@ -154,6 +169,7 @@ bool QtDialogs::ChooseFont(QFont& font, QColor& color) {
     auto* chooser = new QFontDialog(shown, &dialog);
     const QFont opened = chooser->currentFont();
     chooser->setWindowFlags(Qt::Widget);
+    chooser->setAccessibleName("Font"); // embedded, it is a part of the box, named as one
     chooser->setOptions(QFontDialog::NoButtons);
     // The chooser is a dialog of its own: Escape in it would close it alone, leaving an
     // empty box whose OK applies the hidden chooser's font. Its answer is the box's.

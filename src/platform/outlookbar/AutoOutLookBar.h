@@ -77,6 +77,8 @@ public:
 
     // Called for a clicked item that has no stored item, or whose stored item has no OnClick.
     ItemClickHandler OnItemClick;
+    // How a screen reader reads a group's or an item's caption; unset: as it is written.
+    std::function<QString(const QString& caption)> ReadCaptionAs;
 
     // --- Geometry (also what tests aim at) ---
     QRect headerRect(int groupIndex) const;

@@ -58,6 +58,7 @@ TAutoOutLookCustomizeDialog::TAutoOutLookCustomizeDialog(TAutoOutLookBar* bar, Q
     form->addRow("&Categories:", categories_);
     layout->addLayout(form);
     layout->addWidget(new QLabel("Drag shortcuts into a group of the bar:", this));
+    shortcuts_->setAccessibleName("Shortcuts"); // the label says what to do, not what it lists
     layout->addWidget(shortcuts_, 1);
     auto* addRow = new QHBoxLayout;
     auto* groupLabel = new QLabel("&Group:", this);

@@ -43,6 +43,10 @@ QAccessibleInterface* partOf(TAutoOutLookBar* bar, int group, int item) {
     return item < 0 || !groupInterface ? groupInterface : groupInterface->child(item);
 }
 
+QString readAs(const TAutoOutLookBar* bar, const QString& caption) {
+    return bar->ReadCaptionAs ? bar->ReadCaptionAs(caption) : caption;
+}
+
 bool hasKeyPlace(const TAutoOutLookBar* bar, int group, int item) {
     return bar->hasFocus() && bar->keyPlace() == TAutoOutLookBar::KeyPlace{group, item};
 }
@@ -174,7 +178,7 @@ QAccessibleInterface* TOutLookGroupAccessible::childAt(int x, int y) const {
 
 QString TOutLookGroupAccessible::text(QAccessible::Text t) const {
     const TAutoOutLookGroup* g = group();
-    return g && t == QAccessible::Name ? g->Caption() : QString();
+    return g && t == QAccessible::Name ? readAs(bar(), g->Caption()) : QString();
 }
 
 QRect TOutLookGroupAccessible::rect() const {
@@ -221,7 +225,7 @@ QAccessibleInterface* TOutLookItemAccessible::parent() const {
 
 QString TOutLookItemAccessible::text(QAccessible::Text t) const {
     const TAutoOutLookItem* i = item();
-    return i && t == QAccessible::Name ? i->Caption() : QString();
+    return i && t == QAccessible::Name ? readAs(bar(), i->Caption()) : QString();
 }
 
 QRect TOutLookItemAccessible::rect() const {
