@@ -153,7 +153,7 @@ bool runAll(RunShared& shared, const std::vector<std::string>& names, int jobs, 
         deadline.setSingleShot(true);
         deadline.setTimerType(Qt::PreciseTimer);
         QObject::connect(&deadline, &QTimer::timeout, &loop,
-                         [&] { stop(RunStop::Reason::Deadline, std::min(kDeadlineGoodbyeMs, lead), lead); });
+                         [&, lead] { stop(RunStop::Reason::Deadline, std::min(kDeadlineGoodbyeMs, lead), lead); });
         deadline.start(ms - lead);
     }
     for (auto& thread : threads)

@@ -4,7 +4,6 @@
 #include "CliError.h"
 
 #include <algorithm>
-#include <csignal>
 
 void RunStop::Request(Reason reason, int goodbyeMs) {
     const std::lock_guard lock(mutex_);
@@ -24,9 +23,9 @@ RunStop::Reason RunStop::Why() const {
 int RunStop::Code() const {
     switch (Why()) {
     case Reason::Interrupt:
-        return 128 + SIGINT;
+        return kExitInterrupted;
     case Reason::Terminate:
-        return 128 + SIGTERM;
+        return kExitTerminated;
     case Reason::Deadline:
     case Reason::None:
         break;
