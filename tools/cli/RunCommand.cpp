@@ -152,8 +152,9 @@ bool runAll(RunShared& shared, const std::vector<std::string>& names, int jobs, 
         const int lead = std::min(kDeadlineLeadMs, ms / 2);
         deadline.setSingleShot(true);
         deadline.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&deadline, &QTimer::timeout, &loop,
-                         [&, lead] { stop(RunStop::Reason::Deadline, std::min(kDeadlineGoodbyeMs, lead), lead); });
+        QObject::connect(&deadline, &QTimer::timeout, &loop, [&, lead] {
+            stop(RunStop::Reason::Deadline, std::min(kDeadlineGoodbyeMs, lead), lead);
+        });
         deadline.start(ms - lead);
     }
     for (auto& thread : threads)
