@@ -6,10 +6,10 @@
 // password ever on the bus (tests/app/atspi_probe.py does the reading).
 #include "QtPrinting.h"
 #include "ScriptedFtpServer.h"
+#include "ScriptedSite.h"
 #include "TempStore.h"
 #include "VirtualDisplay.h"
 #include "WaitUntil.h"
-#include "platform/registry/RegIniFile.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -97,13 +97,7 @@ TEST(AtSpiBus, AScreenReaderReadsAndDrivesTheWindow) {
     for (int i = 0; i < 3000; ++i)
         who += "200- | user" + std::to_string(i) + " | Friends | idle |\r\n";
     server.on("SITE WHO", {who + "200- | bob | SiteOP | idle |\r\n200-\r\n200 Command Successful.\r\n"});
-    {
-        TRegIniFile sites("Kolvenbra\\SiTES");
-        sites.WriteString("Staff", "HostName", ScriptedFtpServer::host());
-        sites.WriteString("Staff", "Port", std::to_string(server.port()));
-        sites.WriteString("Staff", "LogIn", "bob");
-        sites.WriteString("Staff", "Security", "None");
-    }
+    SaveScriptedSite("Staff", server);
     // "staff": a pick by name finds the saved site whatever the letter case.
     Probe probe(x11.name(), {"--site", "staff"});
     ASSERT_TRUE(probe.waitFor("STATUS")) << probe.out.toStdString();
@@ -131,13 +125,7 @@ TEST(AtSpiBus, NoPasswordTypedSavedPickedOrSentReachesTheBus) {
     ASSERT_FALSE(x11.name().isEmpty()) << "Xvfb (package xvfb) did not start";
     TempStore store;
     ScriptedFtpServer server;
-    {
-        TRegIniFile sites("Kolvenbra\\SiTES");
-        sites.WriteString("Staff", "HostName", ScriptedFtpServer::host());
-        sites.WriteString("Staff", "Port", std::to_string(server.port()));
-        sites.WriteString("Staff", "LogIn", "bob");
-        sites.WriteString("Staff", "Security", "None");
-    }
+    SaveScriptedSite("Staff", server);
     const char* secret = "Typed4Secret";
     Probe probe(x11.name(), {"--site", "Staff"}, {"--secret", secret});
     ASSERT_TRUE(probe.waitFor("STATUS")) << probe.out.toStdString();
@@ -159,13 +147,7 @@ TEST(AtSpiBus, OrcaSpeaksTheSummaryOfAReply) {
     TempStore store;
     ScriptedFtpServer server;
     server.on("SITE WHO", {"200- | bob | SiteOP | idle |\r\n200-\r\n200 Command Successful.\r\n"});
-    {
-        TRegIniFile sites("Kolvenbra\\SiTES");
-        sites.WriteString("Staff", "HostName", ScriptedFtpServer::host());
-        sites.WriteString("Staff", "Port", std::to_string(server.port()));
-        sites.WriteString("Staff", "LogIn", "bob");
-        sites.WriteString("Staff", "Security", "None");
-    }
+    SaveScriptedSite("Staff", server);
     QTemporaryDir orca;
     Probe probe(x11.name(), {"--site", "Staff"}, {"--orca", orca.filePath("speech.log")});
     ASSERT_TRUE(probe.waitFor("STATUS") || probe.out.contains("NO ORCA")) << probe.out.toStdString();

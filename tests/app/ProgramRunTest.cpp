@@ -4,6 +4,7 @@
 // session closes a program.
 #include "RunningProgram.h"
 #include "ScriptedFtpServer.h"
+#include "ScriptedSite.h"
 #include "TempStore.h"
 #include "VirtualDisplay.h"
 #include "WaitUntil.h"
@@ -79,12 +80,7 @@ TEST(Program, ClosedWhileItAwaitsASilentServerItEndsAtOnce) {
         ScriptedFtpServer server;
         server.setGreeting(c.greeting);
         server.on("SITE HALF", {"200- first half\r\n"});
-        {
-            TRegIniFile sites("Kolvenbra\\SiTES");
-            sites.WriteString("A", "HostName", ScriptedFtpServer::host());
-            sites.WriteString("A", "Port", std::to_string(server.port()));
-            sites.WriteString("A", "LogIn", "bob");
-        }
+        SaveScriptedSite("A", server, nullptr);
         RunningProgram program("xcb", x11.name());
         ASSERT_TRUE(program.process.waitForStarted(kBoundMs));
         ASSERT_FALSE(program.process.waitForFinished(kPastTheSplashMs));
@@ -111,13 +107,7 @@ TEST(Program, TheKeyboardAloneReachesTheBarsCommandsAndGoToCommand) {
     ASSERT_FALSE(x11.name().isEmpty()) << "Xvfb (package xvfb) did not start";
     TempStore store;
     ScriptedFtpServer server;
-    {
-        TRegIniFile sites("Kolvenbra\\SiTES");
-        sites.WriteString("A", "HostName", ScriptedFtpServer::host());
-        sites.WriteString("A", "Port", std::to_string(server.port()));
-        sites.WriteString("A", "LogIn", "bob");
-        sites.WriteString("A", "Security", "None");
-    }
+    SaveScriptedSite("A", server);
     RunningProgram program("xcb", x11.name());
     ASSERT_TRUE(program.process.waitForStarted(kBoundMs));
     ASSERT_FALSE(xtools::shownWindow(x11.name(), "^Zefrun v2.0 by Kolvenbra$").isEmpty());

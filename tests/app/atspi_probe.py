@@ -306,7 +306,8 @@ def start_orca(desktop, log):
     os.makedirs(prefs, exist_ok=True)
     master, slave = pty.openpty()
     try:
-        orca = subprocess.Popen(["orca", "--replace", "--debug", "--debug-file", "/dev/stdout", "-u", prefs],
+        # Never --replace: that ends every Orca of this user, also another session's.
+        orca = subprocess.Popen(["orca", "--debug", "--debug-file", "/dev/stdout", "-u", prefs],
                                 stdin=subprocess.DEVNULL, stdout=slave, stderr=subprocess.DEVNULL)
     except OSError as error:
         print("NO ORCA %s" % error, flush=True)
@@ -318,7 +319,7 @@ def start_orca(desktop, log):
     while time.monotonic() < deadline:
         pump()
         if orca.poll() is not None:
-            print("NO ORCA it ended with %d" % orca.returncode, flush=True)
+            print("NO ORCA it ended with %d (another Orca of this user runs?)" % orca.returncode, flush=True)
             return None
         if any(a.name == "orca" for a in walk_apps(desktop)):
             return orca
