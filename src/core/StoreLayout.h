@@ -45,6 +45,10 @@ inline constexpr char kKeyringItemValue[] = "KeyringItem";
 inline constexpr char kMasterSaltValue[] = "MasterSalt";
 inline constexpr char kMasterCostValue[] = "MasterCost";
 inline constexpr char kMasterCheckValue[] = "MasterCheck";
+// The keyring items this store made that no record uses (yet, or any more), their ids
+// separated by blanks: a key change that a kill cut short leaves none behind for good, as
+// the next key change removes them from the keyring.
+inline constexpr char kKeyringItemsLeftValue[] = "KeyringItemsLeft";
 // Every value of the options key that says where the key is: in a protected store only
 // protect, unprotect and rekey change them.
 inline constexpr const char* kProtectionValues[] = {kCipherKeyValue,  kProtectionValue, kKeyringItemValue,

@@ -49,7 +49,9 @@ protected:
     std::vector<std::string> copyGivesAway(const std::vector<std::string>& oldValues) {
         const QString copy = temp.dir() + "/copy.db";
         QFile::remove(copy);
-        EXPECT_TRUE(QFile::copy(h.store().path(), copy));
+        // Copied by another program, as a backup takes it: a file of the store opened and
+        // closed in this process would end this process's locks on it.
+        EXPECT_EQ(runProgram("/bin/cp", {h.store().path(), copy}).exitCode, 0);
         std::vector<std::string> given;
         QFile file(copy);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
@@ -113,7 +115,8 @@ TEST_F(StoreCopy, AKeyChangeByAnyProgramLeavesNoOldPageInTheFileAlone) {
             h.dialogs().answerInput(QString::fromStdString(kMaster));
             h->ProtectPasswords1->trigger();
             EXPECT_EQ(h.dialogs().messages().back(),
-                      "The passwords of 2 saved site(s) are now protected by a master password.");
+                      "The passwords of 2 saved site(s) are now protected by a master password.")
+                << h.dialogs().messages().join("|").toStdString();
         } else {
             QStringList args = c.change;
             args.replaceInStrings("MASTER", secretFile("master", kMaster));

@@ -93,6 +93,8 @@ std::optional<std::vector<std::optional<RegistryValue>>> ProtectedStoreValues(Re
         values.push_back(options ? store.Value(*options, name) : std::nullopt);
         marked |= values.back() && std::string_view(name) != kCipherKeyValue;
     }
+    // A file naming items to remove could have another store's key removed.
+    values.push_back(options ? store.Value(*options, kKeyringItemsLeftValue) : std::nullopt);
     if (!marked) return std::nullopt;
     return values;
 }

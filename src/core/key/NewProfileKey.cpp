@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/key/NewProfileKey.h"
 
+#include "core/key/KeyringItemsLeft.h"
 #include "core/key/KeyringKey.h"
 #include "core/key/RandomBytes.h"
 
@@ -26,6 +27,8 @@ std::string NewKeyringItemId() {
 
 KeyInForce NewKeyringKey() {
     KeyInForce key{NewRandomKey(), {Protection::Keyring, NewKeyringItemId(), {}}};
+    // Noted first: killed once the item is written, the store still knows to remove it.
+    NoteKeyringItemLeft(key.protection.keyringItem);
     WriteKeyringKey(key.protection.keyringItem, key.key);
     return key;
 }

@@ -4,7 +4,7 @@
 #include "cipher/Diamond.h"
 #include "cipher/PasswordCheck.h"
 #include "core/StoreLayout.h"
-#include "core/key/KeyringKey.h"
+#include "core/key/KeyringItemsLeft.h"
 #include "platform/registry/RegIniFile.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/system/TickCount.h"
@@ -36,17 +36,6 @@ std::string itemOf(const KeyInForce& key) {
     return key.protection.kind == Protection::Keyring ? key.protection.keyringItem : std::string();
 }
 
-// Why the item stays; empty when it went (or there was none).
-std::string dropItem(const std::string& item) {
-    if (item.empty()) return {};
-    try {
-        DeleteKeyringKey(item);
-    } catch (const EKeyringFailure& failure) {
-        return failure.Message();
-    }
-    return {};
-}
-
 KeyChangeOutcome changeKey(const KeyInForce& from, const KeyInForce& to,
                            const std::function<void(size_t sites)>& ready) {
     auto store = RegistryStore::Open(RegistryFilePath());
@@ -67,6 +56,12 @@ KeyChangeOutcome changeKey(const KeyInForce& from, const KeyInForce& to,
         if (!result.left.empty()) outcome.left.push_back({site.name, result.left});
     }
     WriteProtection(*store, to.protection, to.key);
+    // The old item, no longer used, is noted for removal with the change itself; the new
+    // one is used now.
+    std::vector<std::string> left = KeyringItemsLeft(*store);
+    if (!itemOf(from).empty()) left.push_back(itemOf(from));
+    std::erase(left, itemOf(to));
+    WriteKeyringItemsLeft(*store, left);
     transaction.Commit();
     outcome.oldPagesLeft = !store->CheckpointLog();
     return outcome;
@@ -76,16 +71,19 @@ KeyChangeOutcome changeKey(const KeyInForce& from, const KeyInForce& to,
 
 KeyChangeOutcome ChangeProfileKey(const KeyInForce& from, const KeyInForce& to,
                                   const std::function<void(size_t sites)>& ready) {
-    const std::string oldItem = itemOf(from);
-    const std::string newItem = itemOf(to);
     KeyChangeOutcome outcome;
     try {
         outcome = changeKey(from, to, ready);
     } catch (...) {
-        if (newItem != oldItem) dropItem(newItem);
+        // The new item, noted when it was made, goes again; the old one stays in force.
+        try {
+            RemoveKeyringItemsLeft(itemOf(from));
+        } catch (const Exception&) {
+            // The next key change removes it.
+        }
         throw;
     }
-    if (oldItem != newItem) outcome.staleItem = dropItem(oldItem);
+    outcome.staleItem = RemoveKeyringItemsLeft(itemOf(to));
     return outcome;
 }
 

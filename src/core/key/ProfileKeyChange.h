@@ -31,9 +31,10 @@ struct KeyChangeOutcome {
 // password does not decipher under from.key is left as it is and named. Raises
 // EKeyChanged and changes nothing when from is no longer the key in force (another
 // program changed it meanwhile), Exception for a store error; a keyring item of to that
-// from did not use is then removed again. After the change a keyring item that only the
-// old key used is removed. ready, when given, is called inside the transaction before
-// the first write, with the number of saved sites.
+// from did not use is then removed again. After the change the keyring items the store
+// noted and no longer uses (KeyringItemsLeft.h: the old key's, and any a killed change
+// left) are removed. ready, when given, is called inside the transaction before the
+// first write, with the number of saved sites.
 KeyChangeOutcome ChangeProfileKey(const KeyInForce& from, const KeyInForce& to,
                                   const std::function<void(size_t sites)>& ready = {});
 // The store file rid of the pages a key change replaced, as far as no other program's
