@@ -78,6 +78,7 @@ TEST_F(CliFleet, JsonGivesEachOfTwoHundredSitesItsObjectAndTheSummaryNamesTheFai
         EXPECT_FALSE(failures[name]["error"].toString().isEmpty());
     }
     EXPECT_TRUE(failures["wrongpass"]["error"].toString().contains("530 Login incorrect.")) << result.out;
+    ASSERT_FALSE(result.err.empty());
     const std::string summary = linesOf(result.err).back();
     for (const char* named : {"3 of 200 sites failed", "refused (3)", "hung (3)", "wrongpass (3)"})
         EXPECT_NE(summary.find(named), std::string::npos) << summary;
@@ -113,7 +114,9 @@ TEST_F(CliFleet, ASignalSaysQuitOnEveryOpenSessionSumsUpAndEndsWithItsCode) {
         EXPECT_EQ(count(hung.received(), "QUIT"), quitsBefore + 2);
         const Lines out = linesOf(process.readAllStandardOutput().toStdString());
         EXPECT_EQ(out, (Lines{"done: 200- SITE WHO", "done: 200-", "done: 200 Command Successful."}));
-        const std::string summary = linesOf(process.readAllStandardError().toStdString()).back();
+        const Lines err = linesOf(process.readAllStandardError().toStdString());
+        ASSERT_FALSE(err.empty());
+        const std::string summary = err.back();
         EXPECT_EQ(summary, std::string("zefrun-cli: ") + c.words +
                                "; 2 of 3 sites failed, with their exit codes: " + "stuck1 (" +
                                std::to_string(c.exitCode) + "), stuck2 (" + std::to_string(c.exitCode) + ")");
@@ -147,10 +150,20 @@ TEST_F(CliFleet, TheDeadlineEndsHungSitesWithQuitAndCountsThemAsTimeOuts) {
         EXPECT_EQ(bySite[name]["exit"].toInt(), 3);
         EXPECT_TRUE(bySite[name]["error"].toString().contains("--deadline of 3 s")) << result.out;
     }
+    ASSERT_FALSE(result.err.empty());
     EXPECT_NE(
         linesOf(result.err).back().find("2 of 3 sites failed, with their exit codes: silent (3), stuck (3)"),
         std::string::npos)
         << result.err;
+
+    // One site alone, which runs in the program's own thread, is held to it too.
+    QElapsedTimer alone;
+    alone.start();
+    const ProgramResult one = cli({"run", "stuck", "--deadline", "2", "--timeout", "600", "SITE WHO"});
+    EXPECT_LE(alone.elapsed(), 2500);
+    EXPECT_EQ(one.exitCode, 3) << one.err;
+    EXPECT_EQ(linesOf(one.err),
+              (Lines{"zefrun-cli: site 'stuck': timed out: the run's --deadline of 2 s passed"}));
 }
 
 TEST_F(CliFleet, RetriesLogInAgainButNeverSendACommandTwice) {

@@ -18,8 +18,8 @@
 #include "platform/registry/RegIniFile.h"
 #include "platform/system/RunGuarded.h"
 
+#include <QCoreApplication>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -118,27 +118,27 @@ void printSummary(const RunShared& shared, const std::vector<std::string>& names
         PrintErrorLine(stopped + "every site was done");
 }
 
+// The end of a run whose sessions outlast the stop's allowance: they are left to the
+// kernel to close; the store's lock is taken first, so no write of it is cut in half.
+[[noreturn]] void abandon(RunShared& shared, int code) {
+    shared.storeMutex.lock();
+    std::fflush(stderr);
+    _exit(code);
+}
+
 // Runs the sites, at most jobs at once, until they are done or the stop has ended them.
-// False when some did not end in the time the stop allows.
+// One site alone runs in this thread, as the window runs its session, and its waits hear
+// the signals and the deadline; many run in threads of their own while this one waits for
+// them. False when some did not end in the time the stop allows.
 bool runAll(RunShared& shared, const std::vector<std::string>& names, int jobs, SiteCodes& codes) {
-    std::atomic<size_t> next{0};
-    std::vector<std::unique_ptr<QThread>> threads;
+    const bool alone = !shared.options.ManySites();
     QEventLoop loop;
-    size_t running = std::min(names.size(), size_t(jobs));
-    for (size_t t = 0; t < running; ++t) {
-        threads.emplace_back(QThread::create([&] {
-            for (size_t i; (i = next++) < names.size();)
-                codes.Set(i, SiteRun(shared, names[i]).Run());
-        }));
-        QObject::connect(threads.back().get(), &QThread::finished, &loop, [&] {
-            if (--running == 0) loop.quit();
-        });
-    }
     bool late = false;
     const auto stop = [&](RunStop::Reason reason, int goodbyeMs, int endMs) {
         if (shared.stop.Stopped()) return;
         shared.stop.Request(reason, goodbyeMs);
         QTimer::singleShot(endMs, &loop, [&] {
+            if (alone) abandon(shared, shared.stop.Code());
             late = true;
             loop.quit();
         });
@@ -157,9 +157,28 @@ bool runAll(RunShared& shared, const std::vector<std::string>& names, int jobs, 
         });
         deadline.start(ms - lead);
     }
-    for (auto& thread : threads)
-        thread->start();
-    if (running) loop.exec();
+    if (alone) {
+        codes.Set(0, SiteRun(shared, names.front()).Run());
+        return true;
+    }
+    std::atomic<size_t> next{0};
+    std::vector<std::unique_ptr<QThread>> threads;
+    size_t running = std::min(names.size(), size_t(jobs));
+    for (size_t t = 0; t < running; ++t) {
+        threads.emplace_back(QThread::create([&] {
+            for (size_t i; (i = next++) < names.size();) {
+                codes.Set(i, SiteRun(shared, names[i]).Run());
+                // A socket dropped inside its own signal is deleted later, by an event
+                // loop this thread runs no more once its sites are done.
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+        }));
+        QObject::connect(threads.back().get(), &QThread::finished, &loop, [&] {
+            if (--running == 0) loop.quit();
+        });
+        threads.back()->start();
+    }
+    loop.exec();
     if (late) return false;
     for (auto& thread : threads)
         thread->wait();
@@ -197,13 +216,7 @@ int RunSite(const CliOptions& options) {
     if (options.ManySites() && !options.quiet) printSummary(shared, names, codes);
     const bool signalled = shared.stop.Stopped() && shared.stop.Why() != RunStop::Reason::Deadline;
     const int code = signalled ? shared.stop.Code() : worst(codes);
-    if (!ended) {
-        // Sessions that outlast the stop's allowance are left to the kernel to close; the
-        // store's lock is taken first, so no write of it is cut in half.
-        shared.storeMutex.lock();
-        std::fflush(stderr);
-        _exit(code);
-    }
+    if (!ended) abandon(shared, code);
     SetExceptionHandler(previous);
     return code;
 }

@@ -30,8 +30,8 @@ public:
     void Request(Reason reason, int goodbyeMs);
     Reason Why() const;
     bool Stopped() const { return Why() != Reason::None; }
-    // The exit code of the sites the stop ended: 3, a time-out, at the deadline; 128 and
-    // the signal's number for a signal, which is also the run's.
+    // The exit code of the sites the stop ended: 3, a time-out, at the deadline; 130 or
+    // 143 (128 and the signal's number) for a signal, which is also the run's.
     int Code() const;
     // What ended them, in words.
     std::string Words() const;
