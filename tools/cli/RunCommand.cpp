@@ -21,12 +21,13 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QEventLoop>
-#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -126,22 +127,18 @@ void printSummary(const RunShared& shared, const std::vector<std::string>& names
     _exit(code);
 }
 
-// Runs the sites, at most jobs at once, until they are done or the stop has ended them.
-// One site alone runs in this thread, as the window runs its session, and its waits hear
-// the signals and the deadline; many run in threads of their own while this one waits for
-// them. False when some did not end in the time the stop allows.
-bool runAll(RunShared& shared, const std::vector<std::string>& names, int jobs, SiteCodes& codes) {
+// Runs the sites, at most jobs at once, until they are done or the stop has ended them;
+// late ends the program when some did not end in the time the stop allows. One site alone
+// runs in this thread, as the window runs its session, and its waits hear the signals and
+// the deadline; many run in threads of their own while this one waits for them.
+void runAll(RunShared& shared, const std::vector<std::string>& names, int jobs, SiteCodes& codes,
+            const std::function<void()>& late) {
     const bool alone = !shared.options.ManySites();
     QEventLoop loop;
-    bool late = false;
     const auto stop = [&](RunStop::Reason reason, int goodbyeMs, int endMs) {
         if (shared.stop.Stopped()) return;
         shared.stop.Request(reason, goodbyeMs);
-        QTimer::singleShot(endMs, &loop, [&] {
-            if (alone) abandon(shared, shared.stop.Code());
-            late = true;
-            loop.quit();
-        });
+        QTimer::singleShot(endMs, &loop, late);
     };
     const StopSignals heard([&](int signal) {
         stop(signal == SIGINT ? RunStop::Reason::Interrupt : RunStop::Reason::Terminate, kInterruptGoodbyeMs,
@@ -159,30 +156,34 @@ bool runAll(RunShared& shared, const std::vector<std::string>& names, int jobs, 
     }
     if (alone) {
         codes.Set(0, SiteRun(shared, names.front()).Run());
-        return true;
+        return;
     }
     std::atomic<size_t> next{0};
-    std::vector<std::unique_ptr<QThread>> threads;
+    // Joinable threads: joined, each has ended wholly, the TLS library's cleanup of its
+    // thread included, before the program goes on to end.
+    std::vector<std::thread> threads;
     size_t running = std::min(names.size(), size_t(jobs));
     for (size_t t = 0; t < running; ++t) {
-        threads.emplace_back(QThread::create([&] {
+        threads.emplace_back([&] {
+            // The thread's event dispatcher, which the sessions' waits run.
+            const QEventLoop events;
             for (size_t i; (i = next++) < names.size();) {
                 codes.Set(i, SiteRun(shared, names[i]).Run());
                 // A socket dropped inside its own signal is deleted later, by an event
                 // loop this thread runs no more once its sites are done.
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             }
-        }));
-        QObject::connect(threads.back().get(), &QThread::finished, &loop, [&] {
-            if (--running == 0) loop.quit();
+            QMetaObject::invokeMethod(
+                &loop,
+                [&] {
+                    if (--running == 0) loop.quit();
+                },
+                Qt::QueuedConnection);
         });
-        threads.back()->start();
     }
     loop.exec();
-    if (late) return false;
     for (auto& thread : threads)
-        thread->wait();
-    return true;
+        thread.join();
 }
 
 } // namespace
@@ -211,12 +212,15 @@ int RunSite(const CliOptions& options) {
     SiteCodes siteCodes(names.size());
     const int jobs =
         options.ManySites() ? JobsWithinOpenFileLimit(int(std::min<size_t>(options.jobs, names.size()))) : 1;
-    const bool ended = runAll(shared, names, jobs, siteCodes);
-    const std::vector<int> codes = siteCodes.Read(shared.stop.Code());
-    if (options.ManySites() && !options.quiet) printSummary(shared, names, codes);
-    const bool signalled = shared.stop.Stopped() && shared.stop.Why() != RunStop::Reason::Deadline;
-    const int code = signalled ? shared.stop.Code() : worst(codes);
-    if (!ended) abandon(shared, code);
+    // The summary, and the run's exit code: the signal's, else the worst of the sites'.
+    const auto outcome = [&] {
+        const std::vector<int> codes = siteCodes.Read(shared.stop.Code());
+        if (options.ManySites() && !options.quiet) printSummary(shared, names, codes);
+        const bool signalled = shared.stop.Stopped() && shared.stop.Why() != RunStop::Reason::Deadline;
+        return signalled ? shared.stop.Code() : worst(codes);
+    };
+    runAll(shared, names, jobs, siteCodes, [&] { abandon(shared, outcome()); });
+    const int code = outcome();
     SetExceptionHandler(previous);
     return code;
 }
