@@ -54,10 +54,8 @@ TEST_F(KeyringProtection, ALockedKeyringIsSaidToBeLockedNotToHoldNoItem) {
     saveSite("alpha", "bob", "Sup3r-S3cret-alpha");
     ASSERT_EQ(reg({"protect", "keyring"}).exitCode, 0);
     // Locked through the Secret Service itself; its unlock prompt has no display to show on.
-    const ProgramResult lock =
-        runProgram("/usr/bin/dbus-send", {"--session", "--print-reply", "--dest=org.freedesktop.secrets",
-                                          "/org/freedesktop/secrets", "org.freedesktop.Secret.Service.Lock",
-                                          "array:objpath:/org/freedesktop/secrets/aliases/default"});
+    const ProgramResult lock = CallSecretService("", "org.freedesktop.Secret.Service.Lock",
+                                                 {"array:objpath:/org/freedesktop/secrets/aliases/default"});
     ASSERT_EQ(lock.exitCode, 0) << lock.err;
     const ProgramResult run = cli({"run", "alpha", "SITE WHO"});
     EXPECT_EQ(run.exitCode, 2);

@@ -120,3 +120,10 @@ bool StoreFilesHold(const QString& store, const std::string& text) {
     }
     return false;
 }
+
+ProgramResult CallSecretService(const QString& object, const QString& method, const QStringList& args) {
+    return runProgram("/usr/bin/dbus-send",
+                      QStringList{"--session", "--print-reply", "--dest=org.freedesktop.secrets",
+                                  "/org/freedesktop/secrets" + object, method} +
+                          args);
+}

@@ -40,5 +40,8 @@ protected:
 // its hexadecimal stands for): the sites whose saved password one of them deciphers, as
 // "site (by Key\Value)". Empty for a store that gives away no password.
 std::vector<std::string> PasswordsTheStoreGivesAway(const std::map<std::string, std::string>& passwords);
+// A method of the session's Secret Service called by another program (dbus-send), on its
+// object below /org/freedesktop/secrets ("" for the service itself).
+ProgramResult CallSecretService(const QString& object, const QString& method, const QStringList& args);
 // Whether any of the store's files (the database, its -wal and -shm) holds text.
 bool StoreFilesHold(const QString& store, const std::string& text);
