@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     ftp.Host = argv[1];
     ftp.Port = std::atoi(argv[2]);
     ftp.UserID = argv[3];
-    ftp.Password = argv[4];
+    ftp.Password = SecretBytes(argv[4]);
     long lines = 0;
     // As the window and zefrun-cli take them: the lines that arrived together, in one call.
     ftp.OnStatusLines = [&lines](const TStatusLines& status) { lines += long(status.size()); };

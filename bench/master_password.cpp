@@ -40,14 +40,14 @@ public:
 };
 
 MasterPasswordSource typed() {
-    return [](int) { return std::optional<std::string>(kMaster); };
+    return [](int) { return std::optional(SecretBytes(kMaster)); };
 }
 
 void protect(bool withMaster) {
     const KeyInForce now = ProfileKeyInForce(typed());
     const bool protectedNow = now.protection.kind == Protection::MasterPassword;
     if (protectedNow == withMaster) return;
-    ChangeProfileKey(now, withMaster ? NewMasterKey(kMaster) : KeyInForce{"tarqel47", {}});
+    ChangeProfileKey(now, withMaster ? NewMasterKey(SecretBytes(kMaster)) : UnprotectedKey());
 }
 
 long maxResidentKiB() {

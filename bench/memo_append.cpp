@@ -299,7 +299,7 @@ WindowRun throughTheWindow(benchmark::State& state, int lines, Record record) {
     form.FTP->Host = "127.0.0.1";
     form.FTP->Port = server.port();
     form.FTP->UserID = "bench";
-    form.FTP->Password = "bench";
+    form.FTP->Password = SecretBytes("bench");
     form.FTP->Security = TFtpSecurity::None;
     form.bbLogin->click();
     if (!form.FTP->Connected()) state.SkipWithError("login failed");

@@ -24,7 +24,7 @@ void putLittleEndian(uint8_t* at, uint32_t value) {
         at[i] = uint8_t(value >> (8 * i));
 }
 
-TDiamond::Block blockAt(const std::string& bytes, size_t offset) {
+TDiamond::Block blockAt(std::string_view bytes, size_t offset) {
     TDiamond::Block block;
     std::memcpy(block.data(), bytes.data() + offset, kBlock);
     return block;
@@ -37,17 +37,19 @@ TDiamond::Block exclusiveOr(const TDiamond::Block& a, const TDiamond::Block& b) 
     return out;
 }
 
-void append(std::string& out, const TDiamond::Block& block) {
-    out.append(reinterpret_cast<const char*>(block.data()), kBlock);
+std::string_view bytesOf(const TDiamond::Block& block) {
+    return {reinterpret_cast<const char*>(block.data()), kBlock};
 }
 
 // The padded password: 1 to 16 bytes appended, each holding their count.
-std::string padded(const std::string& plain) {
+SecretBytes padded(std::string_view plain) {
     const size_t pad = kBlock - plain.size() % kBlock;
-    return plain + std::string(pad, char(pad));
+    SecretBytes text(plain);
+    text.append(std::string(pad, char(pad)));
+    return text;
 }
 
-TDiamond::Block headerBlock(const std::string& padded, uint32_t tick) {
+TDiamond::Block headerBlock(std::string_view padded, uint32_t tick) {
     uint32_t crc = 0xFFFFFFFFu;
     uint32_t sum = 0;
     for (char c : padded) {
@@ -64,14 +66,14 @@ TDiamond::Block headerBlock(const std::string& padded, uint32_t tick) {
 } // namespace
 
 // Keyed from the start, so a component that was never given a key still round-trips.
-TDiamond::TDiamond() : TDiamond(std::string()) {}
+TDiamond::TDiamond() : TDiamond(std::string_view()) {}
 
-TDiamond::TDiamond(const std::string& key) {
+TDiamond::TDiamond(std::string_view key) {
     SetKey(key);
 }
 
-void TDiamond::SetKey(const std::string& key) {
-    key_ = key.empty() ? std::string(1, '\0') : key;
+void TDiamond::SetKey(std::string_view key) {
+    key_ = SecretBytes(key.empty() ? std::string_view("", 1) : key);
     crc_ = 0xFFFFFFFFu;
     keyPos_ = 0;
     previousBox_ = nullptr;
@@ -97,7 +99,7 @@ uint8_t TDiamond::NextKeyValue(uint8_t max) {
     size_t k = keyPos_;
     unsigned value = 0;
     for (int tries = 1;; ++tries) {
-        uint8_t b = uint8_t(key_[k]);
+        uint8_t b = uint8_t(key_.data()[k]);
         if (previousBox_) b = previousBox_[b];
         crc = UpdateCrc(crc, b);
         if (++k == length) {
@@ -175,38 +177,45 @@ TDiamond::Block TDiamond::DecipherBlock(const Block& in) const {
     return x;
 }
 
-std::string TDiamond::EncipherString(const std::string& plain) const {
+std::string TDiamond::EncipherString(std::string_view plain) const {
     return EncipherString(plain, GetTickCount());
 }
 
-std::string TDiamond::EncipherString(const std::string& plain, uint32_t tick) const {
-    const std::string text = padded(plain);
-    const Block header = EncipherBlock(headerBlock(text, tick));
+std::string TDiamond::EncipherString(std::string_view plain, uint32_t tick) const {
+    const SecretBytes text = padded(plain);
+    const Block header = EncipherBlock(headerBlock(text.view(), tick));
     std::string result;
     result.reserve(kBlock + text.size());
-    append(result, header);
+    result.append(bytesOf(header));
     Block chain = EncipherBlock(header);
+    Block block;
     for (size_t offset = 0; offset < text.size(); offset += kBlock) {
-        chain = EncipherBlock(exclusiveOr(blockAt(text, offset), chain));
-        append(result, chain);
+        block = exclusiveOr(blockAt(text.view(), offset), chain);
+        chain = EncipherBlock(block);
+        result.append(bytesOf(chain));
     }
+    // The last plain block stays on the stack otherwise, the whole of a short password.
+    ::explicit_bzero(block.data(), kBlock);
     return result;
 }
 
-std::string TDiamond::DecipherString(const std::string& stored) const {
+SecretBytes TDiamond::DecipherString(std::string_view stored) const {
     // Shorter than header plus one block, or not on a block boundary: never written by
     // EncipherString, so not a valid text.
-    if (stored.size() < 2 * kBlock || stored.size() % kBlock != 0) return std::string();
-    std::string plain;
-    plain.reserve(stored.size() - kBlock);
+    if (stored.size() < 2 * kBlock || stored.size() % kBlock != 0) return SecretBytes();
+    SecretBytes plain;
     Block chain = EncipherBlock(blockAt(stored, 0));
+    Block block;
     for (size_t offset = kBlock; offset < stored.size(); offset += kBlock) {
         const Block cipher = blockAt(stored, offset);
-        append(plain, exclusiveOr(DecipherBlock(cipher), chain));
+        block = exclusiveOr(DecipherBlock(cipher), chain);
+        plain.append(bytesOf(block));
         chain = cipher;
     }
-    const uint8_t pad = uint8_t(plain.back());
-    if (pad < 1 || pad > kBlock) return std::string();
-    plain.resize(plain.size() - pad);
+    // As in EncipherString: the last plain block would stay on the stack.
+    ::explicit_bzero(block.data(), kBlock);
+    const uint8_t pad = uint8_t(plain.view().back());
+    if (pad < 1 || pad > kBlock) return SecretBytes();
+    plain.truncate(plain.size() - pad);
     return plain;
 }

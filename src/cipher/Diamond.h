@@ -2,9 +2,12 @@
 #pragma once
 // TDiamond: the Diamond2 block cipher (16-byte block, 10 layers) and the program's string
 // mode for stored passwords. All strings are byte strings.
+#include "platform/system/SecretBytes.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class TDiamond {
 public:
@@ -13,17 +16,17 @@ public:
     // Keyed with the empty key until a key is set.
     TDiamond();
     // Keyed with key at once: one key schedule, not the empty key's first.
-    explicit TDiamond(const std::string& key);
+    explicit TDiamond(std::string_view key);
     // Key property: setting it runs the key schedule. An empty key is stored as one zero byte.
-    void SetKey(const std::string& key);
-    const std::string& Key() const { return key_; }
+    void SetKey(std::string_view key);
+    std::string_view Key() const { return key_.view(); }
 
-    std::string EncipherString(const std::string& plain) const;
+    std::string EncipherString(std::string_view plain) const;
     // With tick as the header's tick word in place of the tick count now: texts enciphered
     // within one millisecond (a whole store at once) each get a word of their own.
-    std::string EncipherString(const std::string& plain, uint32_t tick) const;
+    std::string EncipherString(std::string_view plain, uint32_t tick) const;
     // The plain text, or empty when stored is not a valid enciphered text.
-    std::string DecipherString(const std::string& stored) const;
+    SecretBytes DecipherString(std::string_view stored) const;
     Block EncipherBlock(const Block& in) const;
     Block DecipherBlock(const Block& in) const;
 
@@ -39,7 +42,7 @@ private:
     uint8_t NextKeyValue(uint8_t max);
     void MakeBox(int layer, int position);
 
-    std::string key_;
+    SecretBytes key_;
     uint8_t s_[10][16][256];
     uint8_t si_[10][16][256];
     // Key-schedule state, used only while a key is being set.

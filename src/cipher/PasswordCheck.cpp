@@ -18,11 +18,12 @@ uint32_t numberAt(const TDiamond::Block& block, size_t offset) {
 
 } // namespace
 
-std::optional<std::string> DecipherChecked(const TDiamond& cipher, const std::string& stored) {
+std::optional<SecretBytes> DecipherChecked(const TDiamond& cipher, std::string_view stored) {
     if (stored.size() < 2 * kBlock || stored.size() % kBlock != 0) return std::nullopt;
-    const std::string plain = cipher.DecipherString(stored);
+    SecretBytes plain = cipher.DecipherString(stored);
     const size_t pad = kBlock - plain.size() % kBlock;
-    const std::string padded = plain + std::string(pad, char(pad));
+    SecretBytes padded = plain.copy();
+    padded.append(std::string(pad, char(pad)));
     if (padded.size() != stored.size() - kBlock) return std::nullopt;
 
     TDiamond::Block enciphered;
@@ -30,7 +31,7 @@ std::optional<std::string> DecipherChecked(const TDiamond& cipher, const std::st
     const TDiamond::Block header = cipher.DecipherBlock(enciphered);
     uint32_t crc = 0xFFFFFFFF;
     uint32_t sum = 0;
-    for (unsigned char c : padded) {
+    for (unsigned char c : padded.view()) {
         crc = UpdateCrc(crc, c);
         sum += c;
     }

@@ -11,4 +11,4 @@
 // The password, when stored is a text that cipher enciphered: its length is a header and
 // whole blocks, and the deciphered header's CRC register and byte sum match the padded
 // password, whose padding bytes all hold its length. Otherwise nothing.
-std::optional<std::string> DecipherChecked(const TDiamond& cipher, const std::string& stored);
+std::optional<SecretBytes> DecipherChecked(const TDiamond& cipher, std::string_view stored);

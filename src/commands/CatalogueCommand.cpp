@@ -11,10 +11,12 @@ std::string answerAt(const std::vector<std::string>& answers, int oneBased) {
 }
 
 // The fixed text, then the parts joined by one blank (the fixed text brings its own).
-std::string joined(const char* fixedText, const std::vector<std::string>& parts) {
-    std::string line = fixedText;
-    for (size_t i = 0; i < parts.size(); ++i)
-        line += (i ? " " : "") + parts[i];
+SecretBytes joined(const char* fixedText, const std::vector<std::string>& parts) {
+    SecretBytes line(fixedText);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i) line.append(' ');
+        line.append(parts[i]);
+    }
     return line;
 }
 
@@ -37,9 +39,10 @@ std::optional<ComposedCommand> ComposeCommand(const CatalogueEntry& entry,
         sent[size_t(entry.creditAnswer - 1)] = CreditKilobytes(answerAt(answers, entry.creditAnswer));
     ComposedCommand command{joined(entry.fixedText, sent), {}};
     if (entry.maskedAnswer) {
+        // Overwritten in place: the copy of the secret goes with it.
         std::string& secret = sent[size_t(entry.maskedAnswer - 1)];
         secret.assign(secret.size(), '*');
-        command.shown = joined(entry.fixedText, sent);
+        command.shown = joined(entry.fixedText, sent).view();
     }
     return command;
 }

@@ -3,13 +3,14 @@
 // Building a catalogue command from the operator's answers: the prompts, the credit
 // conversion and the command line with its echo.
 #include "commands/CommandCatalogue.h"
+#include "platform/system/SecretBytes.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
 struct ComposedCommand {
-    std::string line;  // as sent
+    SecretBytes line;  // as sent: a masked answer is a secret
     std::string shown; // as echoed, with a masked answer as "*"; empty when nothing is masked
 };
 

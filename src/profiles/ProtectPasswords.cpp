@@ -7,6 +7,7 @@
 #include "core/key/NewProfileKey.h"
 #include "core/key/ProfileKeyChange.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/system/SecretMemory.h"
 #include "platform/system/Win1252.h"
 
 #include "platform/system/RunGuarded.h"
@@ -27,22 +28,23 @@ constexpr int kWipeRetryMs = 200;
 
 // Typed twice; nothing when cancelled or when the two differ (said so). A weak one is
 // said to be weak and asked for again.
-std::optional<std::string> newMasterPassword() {
+std::optional<SecretBytes> newMasterPassword() {
     for (;;) {
-        const QString first = dialogs().InputBox(kTitle, "New master password:", true);
-        if (first.isEmpty()) return std::nullopt;
-        if (auto weak = MasterPasswordWeakness(first.toUtf8().toStdString())) {
+        QString typed = dialogs().InputBox(kTitle, "New master password:", true);
+        if (typed.isEmpty()) return std::nullopt;
+        SecretBytes first = TakeUtf8Secret(typed);
+        if (auto weak = MasterPasswordWeakness(first.view())) {
             dialogs().ShowMessage(QString::fromStdString("That master password is weak: " + *weak +
                                                          ". Choose a stronger one."));
             continue;
         }
-        const QString again = dialogs().InputBox(kTitle, "The new master password again:", true);
+        QString again = dialogs().InputBox(kTitle, "The new master password again:", true);
         if (again.isEmpty()) return std::nullopt;
-        if (again != first) {
+        if (TakeUtf8Secret(again) != first) {
             dialogs().ShowMessage("The two master passwords differ; nothing was changed.");
             return std::nullopt;
         }
-        return first.toUtf8().toStdString();
+        return first;
     }
 }
 
@@ -124,11 +126,11 @@ void TfrmMain::ProtectPasswordsClick(QObject*) {
     const int choice =
         dialogs().Ask(kTitle, "The saved passwords are protected by " + now + ". Protect them with:",
                       {"Desktop &Keyring", "&Master Password", "&No Protection", "Cancel"}, kCancel);
-    const std::optional<KeyInForce> to = newKey(choice);
+    std::optional<KeyInForce> to = newKey(choice);
     if (!to) return;
     const KeyChangeOutcome outcome = ChangeProfileKey(SavedKey, *to);
-    SavedKey = *to;
-    SAP.SetKey(SavedKey.key);
+    SavedKey = std::move(*to);
+    SAP.SetKey(SavedKey.key.view());
     if (outcome.oldPagesLeft) wipeOldPagesOnceFree(*this);
     dialogs().ShowMessage(outcomeText(outcome, SavedKey.protection.kind));
 }

@@ -47,26 +47,26 @@ QString sentence(const std::string& text) {
 
 // The question, after what another program changed when that is why it is asked.
 MasterPasswordSource askMasterPassword(const std::string& changed) {
-    return [changed](int attempt) -> std::optional<std::string> {
+    return [changed](int attempt) -> std::optional<SecretBytes> {
         const OnTopWindowsHidden uncovered;
         QString prompt = attempt == 1
                              ? QString("Master password of the saved passwords:")
                              : QString("Wrong master password. Master password of the saved passwords:");
         if (!changed.empty()) prompt = sentence(changed) + "\n" + prompt;
-        const QString password = dialogs().InputBox(kTitle, prompt, true);
+        QString password = dialogs().InputBox(kTitle, prompt, true);
         // Cancel gives the empty answer, and an empty master password is never set.
         if (password.isEmpty()) return std::nullopt;
-        return password.toUtf8().toStdString();
+        return TakeUtf8Secret(password);
     };
 }
 
 } // namespace
 
 void TfrmMain::KeySavedPasswords(const std::string& changed) {
-    WipeSecret(SavedKey.key);
+    SavedKey.key.clear();
     try {
         SavedKey = ProfileKeyInForce(askMasterPassword(changed), kMasterPasswordTries);
-        SAP.SetKey(SavedKey.key);
+        SAP.SetKey(SavedKey.key.view());
         LockedWhy.clear();
         if (!changed.empty()) MessagePanel()->setText("Saved passwords: " + sentence(changed));
     } catch (const Exception& error) {
@@ -100,8 +100,8 @@ bool TfrmMain::LoginPasswordReady() {
     if (SavedKeyInForce()) return true;
     // Typed by the operator while the saved ones are locked: that one is sent.
     if (Password->isModified() && !Password->text().isEmpty()) {
-        WipeSecret(FTP->Password);
-        FTP->Password = toBytes(Password->text());
+        std::string typed = toBytes(Password->text());
+        FTP->Password = SecretBytes::taken(typed);
         return true;
     }
     dialogs().ShowMessage(LockedNotice(

@@ -40,16 +40,14 @@ void fillSiteFields(TfrmMain& form, const SiteKey& key) {
         const struct {
             const std::optional<std::string>& value;
             QLineEdit* field;
-        } fields[] = {{site.host, form.Hostname},
-                      {site.portText, form.Port},
-                      {site.login, form.LoginName},
-                      {site.password, form.Password}};
+        } fields[] = {{site.host, form.Hostname}, {site.portText, form.Port}, {site.login, form.LoginName}};
         for (const auto& f : fields)
             if (f.value) f.field->setText(fromBytes(*f.value));
+        if (site.password) form.Password->setText(fromBytes(site.password->view()));
     });
     // Locked, every password reads as empty, as one that does not decipher does.
     ReadSavedSite(key, {SiteReading::PortText, form.PasswordsLocked() ? nullptr : &form.SAP}, site);
-    if (form.PasswordsLocked()) site.password = std::string();
+    if (form.PasswordsLocked()) site.password = SecretBytes();
 }
 
 // read with the saved passwords' key checked first (the new one read where another

@@ -166,7 +166,7 @@ TEST(Shutdown, AFailedLogoffKeepsTheWindowOpenAndASecondCloseSucceeds) {
     h->FTP->Host = server.host();
     h->FTP->Port = server.port();
     h->FTP->UserID = "admin";
-    h->FTP->Password = "secret";
+    h->FTP->Password = SecretBytes("secret");
     QTest::mouseClick(h->bbLogin, Qt::LeftButton);
     ASSERT_TRUE(h->FTP->Connected());
     for (int i = 0; i < 12; ++i)

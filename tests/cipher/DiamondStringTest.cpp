@@ -179,7 +179,7 @@ TEST_F(DiamondString, HeaderChangeGarblesOnlyTheFirstBlock) {
     const std::string plain = patterned(40, 5);
     std::string stored = cipher.EncipherString(plain);
     stored[3] ^= 0x40;
-    const std::string garbled = cipher.DecipherString(stored);
+    const std::string garbled(cipher.DecipherString(stored).view());
     ASSERT_EQ(garbled.size(), plain.size());
     EXPECT_NE(garbled.substr(0, 16), plain.substr(0, 16));
     EXPECT_EQ(garbled.substr(16), plain.substr(16));
@@ -193,7 +193,7 @@ TEST_F(DiamondString, CipherBlockChangeGarblesItsBlockAndFlipsTheNext) {
         SCOPED_TRACE(j);
         std::string damaged = stored;
         damaged[16 * j + 6] ^= 0x21;
-        const std::string out = cipher.DecipherString(damaged);
+        const std::string out(cipher.DecipherString(damaged).view());
         ASSERT_EQ(out.size(), plain.size());
         for (size_t block = 0; block < 3; ++block) {
             const std::string got = out.substr(16 * block, 16), want = plain.substr(16 * block, 16);

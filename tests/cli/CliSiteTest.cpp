@@ -21,7 +21,7 @@ std::vector<std::string> valueNames(const std::string& site) {
 std::string deciphered(const std::string& stored) {
     TDiamond cipher;
     cipher.SetKey(ReadProfileCipherKey());
-    return cipher.DecipherString(stored);
+    return std::string(cipher.DecipherString(stored).view());
 }
 
 std::vector<std::string> savedSites() {

@@ -163,7 +163,7 @@ TEST_F(CommandsTest, TheSessionItemsLogInAndOff) {
     h->FTP->Host = server.host();
     h->FTP->Port = server.port();
     h->FTP->UserID = "admin";
-    h->FTP->Password = "secret";
+    h->FTP->Password = SecretBytes("secret");
     click(0, "LOGiN");
     ASSERT_TRUE(waitUntil([this] { return h->FTP->Connected() && server.hasReceived("PASS secret"); }));
     EXPECT_TRUE(h.dialogs().messages().isEmpty());

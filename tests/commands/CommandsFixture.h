@@ -20,7 +20,7 @@ protected:
         h->FTP->Host = server.host();
         h->FTP->Port = server.port();
         h->FTP->UserID = "admin";
-        h->FTP->Password = "secret";
+        h->FTP->Password = SecretBytes("secret");
         h->FTP->Connect();
         ASSERT_TRUE(waitUntil([this] { return h->FTP->Connected(); }));
         sentBefore_ = server.received().size();

@@ -31,6 +31,7 @@ TEST(EchoMask, MasksWhatEveryCatalogueCommandMasks) {
         const std::vector<std::string> answers(entry.prompts.size(), "17");
         const auto command = ComposeCommand(entry, answers);
         ASSERT_TRUE(command);
-        EXPECT_EQ(MaskedEcho(command->line), command->shown.empty() ? command->line : command->shown);
+        const std::string line(command->line.view());
+        EXPECT_EQ(MaskedEcho(line), command->shown.empty() ? line : command->shown);
     }
 }

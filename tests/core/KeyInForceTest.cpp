@@ -17,15 +17,16 @@ namespace {
 const char* const kSites = "Kolvenbra\\SiTES";
 
 MasterPasswordSource answers(std::vector<std::optional<std::string>> given, int& asked) {
-    return [given, &asked](int attempt) {
+    return [given, &asked](int attempt) -> std::optional<SecretBytes> {
         ++asked;
         EXPECT_EQ(attempt, asked);
-        return attempt <= int(given.size()) ? given[size_t(attempt - 1)] : std::nullopt;
+        if (attempt > int(given.size()) || !given[size_t(attempt - 1)]) return std::nullopt;
+        return SecretBytes(*given[size_t(attempt - 1)]);
     };
 }
 
 MasterPasswordSource never() {
-    return [](int) -> std::optional<std::string> {
+    return [](int) -> std::optional<SecretBytes> {
         ADD_FAILURE() << "a master password was asked for";
         return std::nullopt;
     };
@@ -37,10 +38,10 @@ void saveSite(const std::string& name, const std::string& key, const std::string
     TRegIniFile(kSites).WriteString(name, "PassWord", cipher.EncipherString(password));
 }
 
-std::string passwordOf(const std::string& name, const std::string& key) {
+std::string passwordOf(const std::string& name, std::string_view key) {
     TDiamond cipher;
     cipher.SetKey(key);
-    return cipher.DecipherString(TRegIniFile(kSites).ReadString(name, "PassWord", ""));
+    return std::string(cipher.DecipherString(TRegIniFile(kSites).ReadString(name, "PassWord", "")).view());
 }
 
 void setOption(const std::string& name, const std::string& text) {
@@ -54,7 +55,7 @@ protected:
         saveSite("alpha", kDefaultProfileKey, "a-secret");
         saveSite("beta", kDefaultProfileKey, "b-secret");
         const KeyInForce from = ProfileKeyInForce(never());
-        master = NewMasterKey("m4ster");
+        master = NewMasterKey(SecretBytes("m4ster"));
         const KeyChangeOutcome outcome = ChangeProfileKey(from, master);
         ASSERT_EQ(outcome.rekeyed, 2);
         ASSERT_TRUE(outcome.left.empty());
@@ -76,7 +77,7 @@ TEST(KeyInForce, AnUnprotectedStoreGivesItsSettingWithoutAQuestion) {
 }
 
 TEST_F(MasterProtectedStore, TheMasterPasswordIsAskedUpToTheTriesAndNeverFallsBackToTheDefault) {
-    EXPECT_EQ(passwordOf("alpha", master.key), "a-secret");
+    EXPECT_EQ(passwordOf("alpha", master.key.view()), "a-secret");
     EXPECT_NE(passwordOf("alpha", kDefaultProfileKey), "a-secret");
     const struct {
         const char* what;
@@ -139,11 +140,11 @@ TEST_F(MasterProtectedStore, ADamagedRecordIsAnErrorNotAnUnprotectedStore) {
 TEST_F(MasterProtectedStore, AChangeFromAKeyNoLongerInForceChangesNothing) {
     const std::string alpha = TRegIniFile(kSites).ReadString("alpha", "PassWord", "");
     // Read before another program put the store under a new master password.
-    const KeyInForce stale = master;
-    const KeyInForce newer = NewMasterKey("n3wer");
+    const KeyInForce stale{master.key.copy(), master.protection};
+    const KeyInForce newer = NewMasterKey(SecretBytes("n3wer"));
     ChangeProfileKey(master, newer);
-    EXPECT_THROW(ChangeProfileKey(stale, {kDefaultProfileKey, {}}), Exception);
-    EXPECT_EQ(ProfileKeyInForce([](int) { return std::optional<std::string>("n3wer"); }).key, newer.key);
-    EXPECT_EQ(passwordOf("alpha", newer.key), "a-secret");
+    EXPECT_THROW(ChangeProfileKey(stale, UnprotectedKey()), Exception);
+    EXPECT_EQ(ProfileKeyInForce([](int) { return std::optional(SecretBytes("n3wer")); }).key, newer.key);
+    EXPECT_EQ(passwordOf("alpha", newer.key.view()), "a-secret");
     EXPECT_NE(TRegIniFile(kSites).ReadString("alpha", "PassWord", ""), alpha);
 }

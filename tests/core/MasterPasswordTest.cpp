@@ -7,23 +7,24 @@
 #include <gtest/gtest.h>
 
 TEST(MasterPassword, TheRightPasswordOpensTheKeyAndNoOtherDoes) {
-    const auto [lock, key] = NewMasterLock("c0rrect h0rse");
+    const auto [lock, key] = NewMasterLock(SecretBytes("c0rrect h0rse"));
     EXPECT_EQ(lock.salt.size(), 16u);
     EXPECT_EQ(lock.passes, kMasterPasses);
     EXPECT_EQ(lock.memoryKiB, kMasterMemoryKiB);
     EXPECT_GE(lock.memoryKiB, 64u * 1024);
     EXPECT_EQ(key.size(), 64u);
-    EXPECT_EQ(key.find("c0rrect"), std::string::npos);
-    EXPECT_EQ(OpenMasterLock(lock, "c0rrect h0rse"), key);
+    EXPECT_EQ(key.view().find("c0rrect"), std::string::npos);
+    EXPECT_EQ(OpenMasterLock(lock, SecretBytes("c0rrect h0rse")), key);
     for (const char* wrong : {"c0rrect h0rs", "C0rrect h0rse", "c0rrect h0rse ", ""})
-        EXPECT_EQ(OpenMasterLock(lock, wrong), std::nullopt) << wrong;
+        EXPECT_EQ(OpenMasterLock(lock, SecretBytes(wrong)), std::nullopt) << wrong;
 
     // Another salt, another key: two stores with one password share nothing.
-    const auto [other, otherKey] = NewMasterLock("c0rrect h0rse");
+    const auto [other, otherKey] = NewMasterLock(SecretBytes("c0rrect h0rse"));
     EXPECT_NE(other.salt, lock.salt);
     EXPECT_NE(otherKey, key);
     // The check is no part of the key.
-    EXPECT_EQ(key.find(QByteArray::fromStdString(lock.check).toHex().toStdString()), std::string::npos);
+    EXPECT_EQ(key.view().find(QByteArray::fromStdString(lock.check).toHex().toStdString()),
+              std::string::npos);
 }
 
 TEST(MasterPassword, CostsReadBackAndDamagedOnesAreRefused) {

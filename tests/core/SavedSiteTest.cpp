@@ -41,6 +41,15 @@ Outcome read(const SiteValues& values, const SiteReading& reading) {
     return outcome;
 }
 
+// The parts a reading should give, the password as plain text.
+struct Expected {
+    std::optional<std::string> host;
+    std::optional<int> port;
+    std::optional<std::string> login;
+    std::optional<std::string> password;
+    bool passwordDeciphers = true;
+};
+
 std::string text(const std::string& s) {
     return s + '\0';
 }
@@ -54,7 +63,7 @@ TEST(SavedSite, OnePassReadsEverySiteAsTheStoreReadValueByValue) {
     const struct {
         const char* what;
         std::vector<Stored> values;
-        SavedSite connection;   // what the FTP client's reading gives
+        Expected connection;    // what the FTP client's reading gives
         std::string stopsAt;    // the value that reading cannot read, empty for none
         std::string fieldsStop; // the same for the reading of the page's fields
     } cases[] = {

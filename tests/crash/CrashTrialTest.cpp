@@ -234,9 +234,9 @@ TEST(CrashTrial, ProtectKilledAtARandomMomentLeavesEveryPasswordUnderTheOldKeyOr
         bool whole = false;
         const ProtectionRecord record = ReadProtection();
         if (record.kind == Protection::MasterPassword) {
-            const std::optional<std::string> key = OpenMasterLock(record.lock, master);
+            const std::optional<SecretBytes> key = OpenMasterLock(record.lock, SecretBytes(master));
             TDiamond cipher;
-            cipher.SetKey(key.value_or(""));
+            if (key) cipher.SetKey(key->view());
             TRegIniFile sites("Kolvenbra\\SiTES");
             whole = key.has_value();
             for (int i = 0; whole && i < kSites; ++i)

@@ -27,7 +27,7 @@ std::ostream& operator<<(std::ostream& out, const Connection& c) {
 }
 
 Connection connectionOf(TfrmMain& form) {
-    return {form.FTP->Host, form.FTP->Port, form.FTP->UserID, form.FTP->Password};
+    return {form.FTP->Host, form.FTP->Port, form.FTP->UserID, std::string(form.FTP->Password.view())};
 }
 
 SiteFields fieldsOf(TfrmMain& form) {
@@ -243,14 +243,15 @@ TEST_F(SiteLoad, PasswordOfAnotherTypeStopsTheLoadAtThatRead) {
         h.dialogs().clear();
         h->SiteName->setEditText("alph");
         h->Hostname->setText("untouched");
-        h->FTP->Password = "kept";
+        h->FTP->Password = SecretBytes("kept");
         typeInto(h->SiteName, "a");
         EXPECT_EQ(h.dialogs().errors(), QStringList{"Invalid data type for 'PassWord'"});
         EXPECT_EQ(connectionOf(h.form()), (Connection{"alpha-host", 2121, "aop", "kept"}));
         EXPECT_EQ(h->Hostname->text(), "untouched");
         EXPECT_FALSE(h->bbLogin->isEnabled());
 
-        h->FTP->Host = h->FTP->UserID = h->FTP->Password = "";
+        h->FTP->Host = h->FTP->UserID = "";
+        h->FTP->Password.clear();
         h->FTP->Port = 21;
     }
 }

@@ -37,7 +37,7 @@ TEST_F(KeyringProtection, ProtectKeepsTheKeyInTheKeyringOnlyAndZefrunCliLogsInWi
     EXPECT_EQ(stored(kOptions, "Protection"), "keyring");
     EXPECT_EQ(stored(kOptions, "CipherKey"), "<missing>");
     const std::string item = stored(kOptions, "KeyringItem");
-    const std::string key = ReadKeyringKey(item);
+    const std::string key(ReadKeyringKey(item).view());
     EXPECT_GE(key.size(), 32u); // at least 128 bits, written as hexadecimal
     EXPECT_EQ(PasswordsTheStoreGivesAway(passwords), std::vector<std::string>());
     for (const std::string& secret :
@@ -157,5 +157,5 @@ TEST_F(KeyringProtection, WithoutTheKeyringModuleTheToolsSayItIsNotInstalledAndC
     EXPECT_NE(rekey.err.find(kNotInstalled), std::string::npos) << rekey.err;
     EXPECT_EQ(stored(kOptions, "Protection"), "keyring");
     EXPECT_EQ(stored(kOptions, "KeyringItem"), item);
-    EXPECT_FALSE(ReadKeyringKey(item).empty()) << "the key stays in the keyring";
+    EXPECT_FALSE(ReadKeyringKey(item).isEmpty()) << "the key stays in the keyring";
 }

@@ -237,9 +237,9 @@ TEST_F(MasterPasswordProtection, ASiteAddedFromTheConsoleIsSavedUnderTheKeyInFor
 
 TEST_F(MasterPasswordProtection, ALockBelowTodaysCostsIsRaisedToThemAtTheNextUnlock) {
     // The store as a release with cheaper costs left it.
-    const KeyInForce now = ProfileKeyInForce([](int) { return std::optional<std::string>(kMaster); });
-    const auto [cheap, cheapKey] = NewMasterLock(kMaster, 1, 8 * 1024);
-    ChangeProfileKey(now, {cheapKey, {Protection::MasterPassword, {}, cheap}});
+    const KeyInForce now = ProfileKeyInForce([](int) { return std::optional(SecretBytes(kMaster)); });
+    auto [cheap, cheapKey] = NewMasterLock(SecretBytes(kMaster), 1, 8 * 1024);
+    ChangeProfileKey(now, {std::move(cheapKey), {Protection::MasterPassword, {}, cheap}});
     ASSERT_EQ(stored(kOptions, "MasterCost"), "argon2id t=1 m=8192 p=1");
     const std::string cheapSalt = stored(kOptions, "MasterSalt");
 

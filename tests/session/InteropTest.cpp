@@ -14,7 +14,7 @@ TEST_F(Interop, LoginSiteCommandAndLogoffAgainstPyftpdlib) {
     h->FTP->Host = "127.0.0.1";
     h->FTP->Port = port;
     h->FTP->UserID = "zefrun";
-    h->FTP->Password = "interop-pw";
+    h->FTP->Password = SecretBytes("interop-pw");
 
     click(h->bbLogin);
     ASSERT_EQ(state(), "ONLINE") << h.dialogs().errors().join("; ").toStdString();

@@ -30,7 +30,7 @@ struct SessionWindow {
         h->FTP->Host = server.host();
         h->FTP->Port = server.port();
         h->FTP->UserID = "admin";
-        h->FTP->Password = "secret";
+        h->FTP->Password = SecretBytes("secret");
     }
 
     void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }

@@ -22,7 +22,7 @@ std::string encipher(const std::string& key, const std::string& password) {
 std::string decipher(const std::string& key, const std::string& stored) {
     TDiamond cipher;
     cipher.SetKey(key);
-    return cipher.DecipherString(stored);
+    return std::string(cipher.DecipherString(stored).view());
 }
 
 const std::string kSites = "Kolvenbra\\SiTES";

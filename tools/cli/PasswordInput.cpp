@@ -14,12 +14,12 @@
 namespace {
 
 // One line of standard input without its line end; nothing read at its end.
-std::string readLine() {
-    std::string line;
+SecretBytes readLine() {
+    SecretBytes line;
     for (int c; (c = std::fgetc(stdin)) != EOF && c != '\n';)
-        line += char(c);
+        line.append(char(c));
     if (std::ferror(stdin)) throw CliError(kExitUsage, "cannot read the password from standard input");
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.view().ends_with('\r')) line.truncate(line.size() - 1);
     return line;
 }
 
@@ -40,13 +40,13 @@ bool hasControllingTerminal() {
 QString ReadSitePassword(const std::string& site, bool fromStandardInput) {
     if (!isatty(STDIN_FILENO)) {
         if (!fromStandardInput) noTerminal();
-        return localText(readLine());
+        return localText(readLine().view());
     }
-    const std::optional<std::string> asked = ReadFromTerminal("Password for site '" + site + "': ", true);
+    const std::optional<SecretBytes> asked = ReadFromTerminal("Password for site '" + site + "': ", true);
     if (!asked && !hasControllingTerminal()) noTerminal();
     // Nothing typed before the input ended is the empty password, which the save refuses.
-    const std::string first = asked.value_or("");
-    const std::string again = ReadFromTerminal("The same password again: ", true).value_or("");
-    if (first != again) throw CliError(kExitUsage, "the two passwords typed differ; nothing was saved");
+    const std::string_view first = asked ? asked->view() : std::string_view();
+    const SecretBytes again = ReadFromTerminal("The same password again: ", true).value_or(SecretBytes());
+    if (again != first) throw CliError(kExitUsage, "the two passwords typed differ; nothing was saved");
     return localText(first);
 }

@@ -127,6 +127,7 @@ int siteSet(const CliOptions& options) {
     if (options.passwordStdin) profile = ProfileCipher(options, kNothingSaved);
     std::optional<QString> password;
     if (options.passwordStdin) password = ReadSitePassword(localWithControlsShown(options.siteName), true);
+    const TDiamond noKey;
     writing(*sites, [&] {
         if (profile) RequireProfileKey(*profile, shownName(options), kNothingSaved);
         // Read again inside the transaction: what another program saved meanwhile stays,
@@ -134,7 +135,7 @@ int siteSet(const CliOptions& options) {
         SiteEntry entry = merged(*sites, savedName(*sites, options), options);
         entry.password = password;
         check(entry);
-        SaveSite(*sites, profile ? profile->cipher : TDiamond(), entry);
+        SaveSite(*sites, profile ? profile->cipher : noKey, entry);
     });
     return kExitOk;
 }

@@ -11,7 +11,6 @@
 #include "core/sites/SiteLogin.h"
 #include "platform/ftp/NMFTP.h"
 #include "platform/registry/RegIniFile.h"
-#include "platform/system/SecretMemory.h"
 
 #include <QScopeGuard>
 #include <algorithm>
@@ -225,8 +224,8 @@ void SiteRun::tryLogin() {
     // A run logs in once: the password is of no use once the login has sent it, however
     // the login ends.
     const struct WipeAfterLogin {
-        std::string& password;
-        ~WipeAfterLogin() { WipeSecret(password); }
+        SecretBytes& password;
+        ~WipeAfterLogin() { password.clear(); }
     } wipe{ftp_->Password};
     if (shared_.stop.Stopped()) failStopped();
     try {

@@ -75,7 +75,7 @@ ProfileCipherInForce ProfileCipher(const CliOptions& options, const std::string&
     try {
         KeyInForce key = ProfileKeyInForce(
             ConsoleMasterPassword(options.masterPasswordFile, masterPasswordCommand(options)));
-        TDiamond cipher(key.key);
+        TDiamond cipher(key.key.view());
         return {std::move(key), std::move(cipher)};
     } catch (const EKeyUnavailable& failure) {
         throw CliError(kExitUsage, ConsoleKeyFailure(failure) + "; " + nothingDone);

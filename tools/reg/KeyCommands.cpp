@@ -31,12 +31,12 @@ void wipeOldPages(const KeyChangeOutcome& outcome) {
 
 } // namespace
 
-KeyInForce ConsoleKeyInForce(const Arguments& args, std::string* password) {
+KeyInForce ConsoleKeyInForce(const Arguments& args, SecretBytes* password) {
     const MasterPasswordSource console = ConsoleMasterPassword(args.Value(kMasterPasswordFile));
     try {
         return ProfileKeyInForce([&](int attempt) {
-            std::optional<std::string> given = console(attempt);
-            if (given && password) *password = *given;
+            std::optional<SecretBytes> given = console(attempt);
+            if (given && password) *password = given->copy();
             return given;
         });
     } catch (const EKeyUnavailable& failure) {

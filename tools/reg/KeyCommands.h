@@ -15,7 +15,7 @@ inline constexpr char kNewMasterPasswordFile[] = "--password-file";
 // The key in force; a master password from --master-password-file or the terminal.
 // Raises ToolError (bad input) with the way out when it cannot be had. password, when
 // given, receives the master password that opened the key.
-KeyInForce ConsoleKeyInForce(const Arguments& args, std::string* password = nullptr);
+KeyInForce ConsoleKeyInForce(const Arguments& args, SecretBytes* password = nullptr);
 // NewKeyringKey, its failure a ToolError (bad input).
 KeyInForce NewKeyringKeyOnConsole();
 // Re-enciphers every saved site from from to to and records to, telling the sites left

@@ -15,34 +15,35 @@ namespace {
 
 // The new master password: the first line of --password-file, else typed twice. A weak one
 // is refused from the file and asked again on the terminal.
-std::string newMasterPassword(const Arguments& args) {
+SecretBytes newMasterPassword(const Arguments& args) {
     if (auto file = args.Value(kNewMasterPasswordFile)) {
-        std::string password;
+        SecretBytes password;
         try {
             password = ReadOwnerOnlyFirstLine(*file);
         } catch (const Exception& error) {
             throw ToolError(kExitBadInput, error.Message() + "; nothing was changed");
         }
-        if (auto weak = MasterPasswordWeakness(password))
+        if (auto weak = MasterPasswordWeakness(password.view()))
             throw ToolError(kExitBadInput, "the new master password in " + *file + " is weak: " + *weak +
                                                "; choose a stronger one; nothing was changed");
         return password;
     }
     for (;;) {
-        const auto first = ReadFromTerminal("New master password: ", true);
+        auto first = ReadFromTerminal("New master password: ", true);
         if (!first)
             throw ToolError(kExitBadInput,
                             "protect master needs the new master password: type it on a terminal or "
                             "give --password-file FILE (readable by its owner only)");
-        if (first->empty()) throw ToolError(kExitBadInput, "the master password must not be empty");
-        if (auto weak = MasterPasswordWeakness(*first)) {
+        if (first->isEmpty()) throw ToolError(kExitBadInput, "the master password must not be empty");
+        if (auto weak = MasterPasswordWeakness(first->view())) {
             std::fprintf(stderr, "zefrun-reg: that master password is weak: %s; type a stronger one\n",
                          weak->c_str());
             continue;
         }
-        if (ReadFromTerminal("The new master password again: ", true) != first)
+        const auto again = ReadFromTerminal("The new master password again: ", true);
+        if (!again || *again != *first)
             throw ToolError(kExitBadInput, "the two master passwords differ; nothing was changed");
-        return *first;
+        return std::move(*first);
     }
 }
 
@@ -55,7 +56,8 @@ bool confirmed(const Arguments& args) {
     if (!answer)
         throw ToolError(kExitBadInput,
                         "unprotect asks before it goes on: answer on a terminal, or give --yes");
-    return SameName(*answer, "y") || SameName(*answer, "yes");
+    const std::string said(answer->view());
+    return SameName(said, "y") || SameName(said, "yes");
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include "core/key/NewProfileKey.h"
 
 int RunRekey(const Arguments& args) {
-    std::string password;
+    SecretBytes password;
     const KeyInForce from = ConsoleKeyInForce(args, &password);
     const bool keysGiven = !args.positional.empty();
     if (from.protection.kind != Protection::None) {

@@ -11,7 +11,7 @@ constexpr int kCommandTimeOutMs = 120000;
 
 MasterPasswordSource ConsoleMasterPassword(const std::optional<std::string>& file,
                                            const std::optional<std::string>& command) {
-    return [file, command](int) -> std::optional<std::string> {
+    return [file, command](int) -> std::optional<SecretBytes> {
         if (file) return ReadOwnerOnlyFirstLine(*file);
         if (command) return ReadCommandFirstLine(*command, kCommandTimeOutMs);
         return ReadFromTerminal("Master password of the saved passwords: ", true);

@@ -5,11 +5,10 @@
 #include "core/key/NewProfileKey.h"
 #include "core/key/ProfileKey.h"
 #include "core/key/ProfileKeyChange.h"
-#include "platform/system/SecretMemory.h"
 
 namespace {
 
-std::string keyringKey(const std::string& item) {
+SecretBytes keyringKey(const std::string& item) {
     try {
         return ReadKeyringKey(item);
     } catch (const EKeyringFailure& failure) {
@@ -23,9 +22,9 @@ std::string keyringKey(const std::string& item) {
 // A lock below today's costs, opened: the sites go under a new lock of those costs for the
 // same password. Left as it was when that cannot be done now (another program changed the
 // key meanwhile, a store error): the key read still opens the saved passwords.
-KeyInForce raisedCosts(const KeyInForce& opened, const std::string& password) {
+KeyInForce raisedCosts(KeyInForce opened, const SecretBytes& password) {
     try {
-        const KeyInForce raised = NewMasterKey(password);
+        KeyInForce raised = NewMasterKey(password);
         ChangeProfileKey(opened, raised);
         return raised;
     } catch (const Exception&) {
@@ -33,17 +32,17 @@ KeyInForce raisedCosts(const KeyInForce& opened, const std::string& password) {
     }
 }
 
-std::string masterKey(const MasterLock& lock, const MasterPasswordSource& source, int tries,
-                      std::string& password) {
+SecretBytes masterKey(const MasterLock& lock, const MasterPasswordSource& source, int tries,
+                      SecretBytes& password) {
     for (int attempt = 1; attempt <= tries; ++attempt) {
-        std::optional<std::string> given = source(attempt);
+        std::optional<SecretBytes> given = source(attempt);
         if (!given)
             throw EKeyUnavailable(
                 EKeyUnavailable::NoMasterPassword,
                 "the saved passwords are protected by a master password, and none was given");
         if (auto key = OpenMasterLock(lock, *given)) {
             password = std::move(*given);
-            return *key;
+            return std::move(*key);
         }
     }
     throw EKeyUnavailable(EKeyUnavailable::WrongMasterPassword,
@@ -81,17 +80,18 @@ void RequireKeyInForce(const KeyInForce& held) {
 KeyInForce ProfileKeyInForce(const MasterPasswordSource& source, int tries) {
     KeyInForce inForce{{}, ReadProtection()};
     switch (inForce.protection.kind) {
-    case Protection::None:
-        inForce.key = ReadProfileCipherKey();
+    case Protection::None: {
+        std::string key = ReadProfileCipherKey();
+        inForce.key = SecretBytes::taken(key);
         break;
+    }
     case Protection::Keyring:
         inForce.key = keyringKey(inForce.protection.keyringItem);
         break;
     case Protection::MasterPassword: {
-        std::string password;
+        SecretBytes password;
         inForce.key = masterKey(inForce.protection.lock, source, tries, password);
-        if (BelowMasterCosts(inForce.protection.lock)) inForce = raisedCosts(inForce, password);
-        WipeSecret(password);
+        if (BelowMasterCosts(inForce.protection.lock)) inForce = raisedCosts(std::move(inForce), password);
         break;
     }
     }

@@ -4,6 +4,7 @@
 // window at its creation, zefrun-cli, zefrun-reg. ProfileKeyInForce is the one way.
 #include "core/key/KeyProtection.h"
 #include "platform/system/Exception.h"
+#include "platform/system/SecretBytes.h"
 
 #include <functional>
 #include <optional>
@@ -11,10 +12,10 @@
 
 // Where a master password comes from, asked for the attempt-th time (from 1): the
 // password, or nothing when none is given (the operator cancelled; no terminal).
-using MasterPasswordSource = std::function<std::optional<std::string>(int attempt)>;
+using MasterPasswordSource = std::function<std::optional<SecretBytes>(int attempt)>;
 
 struct KeyInForce {
-    std::string key;
+    SecretBytes key;
     ProtectionRecord protection; // how it was reached
 };
 

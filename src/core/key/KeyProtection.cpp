@@ -26,8 +26,8 @@ std::string hexValue(TRegIniFile& reg, const char* name) {
     return raw.toStdString();
 }
 
-std::string text(const std::string& value) {
-    return value + '\0';
+std::string text(std::string_view value) {
+    return std::string(value) + '\0';
 }
 
 std::string hex(const std::string& bytes) {
@@ -64,7 +64,7 @@ ProtectionRecord ReadProtection() {
     return record;
 }
 
-void WriteProtection(RegistryStore& store, const ProtectionRecord& record, const std::string& cipherKey) {
+void WriteProtection(RegistryStore& store, const ProtectionRecord& record, std::string_view cipherKey) {
     const RegistryStore::KeyId options = store.CreateKey(RegistryStore::kRoot, {kProgramKey, kOptionsKey});
     for (const char* name : kProtectionValues)
         store.DeleteValue(options, name);

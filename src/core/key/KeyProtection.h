@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class RegistryStore;
@@ -28,7 +29,7 @@ struct ProtectionRecord {
 ProtectionRecord ReadProtection();
 // Replaces the store's record with record, in the caller's transaction; for
 // Protection::None cipherKey is written as the CipherKey setting, else it is not written.
-void WriteProtection(RegistryStore& store, const ProtectionRecord& record, const std::string& cipherKey);
+void WriteProtection(RegistryStore& store, const ProtectionRecord& record, std::string_view cipherKey);
 // The values of the options key that only protect, unprotect and rekey may change (the
 // record's and CipherKey, StoreLayout.h), as the store holds them now, in the caller's
 // transaction; nothing for a store that no kind or lock value marks as protected.

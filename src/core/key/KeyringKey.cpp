@@ -58,6 +58,10 @@ void appendText(void* context, const char* text, std::size_t size) {
     static_cast<std::string*>(context)->append(text, size);
 }
 
+void appendSecret(void* context, const char* text, std::size_t size) {
+    static_cast<SecretBytes*>(context)->append(std::string_view(text, size));
+}
+
 // The module's answer: text on success; EKeyringFailure of its message otherwise.
 std::string answered(int status, std::string text) {
     if (status == ZefrunKeyringOk) return text;
@@ -67,13 +71,15 @@ std::string answered(int status, std::string text) {
 
 } // namespace
 
-std::string ReadKeyringKey(const std::string& item) {
-    std::string text;
-    const int status = keyringModule().read(kKeyringItemName, item.c_str(), appendText, &text);
-    return answered(status, std::move(text));
+SecretBytes ReadKeyringKey(const std::string& item) {
+    // The module hands on the key or, failing, its message: both arrive as a secret.
+    SecretBytes text;
+    const int status = keyringModule().read(kKeyringItemName, item.c_str(), appendSecret, &text);
+    if (status != ZefrunKeyringOk) answered(status, std::string(text.view()));
+    return text;
 }
 
-void WriteKeyringKey(const std::string& item, const std::string& key) {
+void WriteKeyringKey(const std::string& item, const SecretBytes& key) {
     std::string text;
     const int status =
         keyringModule().write(kKeyringItemName, item.c_str(), key.data(), key.size(), appendText, &text);

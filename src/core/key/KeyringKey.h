@@ -4,6 +4,7 @@
 // GNOME Keyring, KeePassXC, KWallet), one item a store, named so the operator knows it.
 // Each call waits, processing events, until the keyring answers.
 #include "platform/system/Exception.h"
+#include "platform/system/SecretBytes.h"
 
 #include <string>
 
@@ -22,8 +23,8 @@ private:
 };
 
 // The key of item; raises EKeyringFailure.
-std::string ReadKeyringKey(const std::string& item);
+SecretBytes ReadKeyringKey(const std::string& item);
 // Stores key as item, replacing one of that id; raises EKeyringFailure.
-void WriteKeyringKey(const std::string& item, const std::string& key);
+void WriteKeyringKey(const std::string& item, const SecretBytes& key);
 // Removes item; one that is gone already is no failure. Raises EKeyringFailure.
 void DeleteKeyringKey(const std::string& item);

@@ -8,7 +8,9 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QList>
+#include <QScopeGuard>
 #include <QString>
+#include <algorithm>
 #include <argon2.h>
 #include <cstdio>
 
@@ -22,57 +24,51 @@ constexpr uint32_t kMostMemoryKiB = 4u * 1024 * 1024;
 constexpr uint32_t kMostLanes = 16;
 
 // The cipher takes any bytes as its key; hexadecimal keeps the key printable text.
-std::string derivedKey(const MasterLock& lock, const std::string& password) {
-    QByteArray raw(qsizetype(kKeyBytes), '\0');
+SecretBytes derivedKey(const MasterLock& lock, const SecretBytes& password) {
+    SecretBytes raw = SecretBytes::zeroed(kKeyBytes);
     const int result =
         argon2id_hash_raw(lock.passes, lock.memoryKiB, lock.lanes, password.data(), password.size(),
-                          lock.salt.data(), lock.salt.size(), raw.data(), size_t(raw.size()));
+                          lock.salt.data(), lock.salt.size(), raw.data(), raw.size());
     if (result != ARGON2_OK)
         throw Exception(std::string("the master password's key cannot be derived: ") +
                         argon2_error_message(result));
-    std::string key = raw.toHex().toStdString();
-    WipeSecret(raw);
-    return key;
+    return raw.toHex();
 }
 
 // The check is a hash of the key under a label of its own: it tells whether a password
 // is right and gives nothing of the key.
-std::string checkOf(const std::string& key) {
+std::string checkOf(const SecretBytes& key) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(QByteArray("Zefrun master password check\n"));
-    hash.addData(QByteArray::fromStdString(key));
-    return hash.result().toStdString();
-}
-
-bool sameBytes(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    unsigned char differ = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        differ |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return differ == 0;
+    hash.addData(QByteArrayView("Zefrun master password check\n"));
+    hash.addData(QByteArrayView(key.data(), qsizetype(key.size())));
+    std::string check = hash.result().toStdString();
+    // The hash keeps the key's last bytes in its block buffer; a block of zeros replaces them.
+    hash.reset();
+    hash.addData(QByteArray(64, '\0'));
+    return check;
 }
 
 } // namespace
 
-std::pair<MasterLock, std::string> NewMasterLock(const std::string& password, uint32_t passes,
+std::pair<MasterLock, SecretBytes> NewMasterLock(const SecretBytes& password, uint32_t passes,
                                                  uint32_t memoryKiB) {
     MasterLock lock{SystemRandomBytes(kSaltBytes), passes, memoryKiB, kMasterLanes, {}};
-    std::string key = derivedKey(lock, password);
+    SecretBytes key = derivedKey(lock, password);
     lock.check = checkOf(key);
-    return {lock, key};
+    return {lock, std::move(key)};
 }
 
 bool BelowMasterCosts(const MasterLock& lock) {
     return lock.passes < kMasterPasses || lock.memoryKiB < kMasterMemoryKiB;
 }
 
-std::optional<std::string> OpenMasterLock(const MasterLock& lock, const std::string& password) {
-    std::string key = derivedKey(lock, password);
-    if (!sameBytes(checkOf(key), lock.check)) return std::nullopt;
+std::optional<SecretBytes> OpenMasterLock(const MasterLock& lock, const SecretBytes& password) {
+    SecretBytes key = derivedKey(lock, password);
+    if (!SecretBytes::sameBytes(checkOf(key), lock.check)) return std::nullopt;
     return key;
 }
 
-std::optional<std::string> MasterPasswordWeakness(const std::string& password) {
+std::optional<std::string> MasterPasswordWeakness(std::string_view password) {
     // The long ones among the passwords found most often in published leaks, and walks
     // along the keyboard; the shorter ones fall to the length.
     static const char* const kCommon[] = {
@@ -81,8 +77,12 @@ std::optional<std::string> MasterPasswordWeakness(const std::string& password) {
         "iloveyou1234",     "administrator", "letmeinletmein",   "trustno1trustno1", "asdfghjklqwe",
         "abcdefghijkl",     "abc123abc123",  "passw0rdpassw0rd", "zaq12wsxcde3",     "qazwsxedcrfv",
         "welcome12345",     "changeme1234"};
-    const QString typed = QString::fromUtf8(password.data(), qsizetype(password.size()));
-    if (size_t(typed.toUcs4().size()) < kMasterPasswordMinimum)
+    QString typed = QString::fromUtf8(password.data(), qsizetype(password.size()));
+    const auto wipe = qScopeGuard([&] { WipeSecret(typed); });
+    // Characters, not UTF-16 units: a pair of surrogates is one.
+    const auto characters =
+        size_t(std::count_if(typed.begin(), typed.end(), [](QChar c) { return !c.isLowSurrogate(); }));
+    if (characters < kMasterPasswordMinimum)
         return "it has fewer than " + std::to_string(kMasterPasswordMinimum) + " characters";
     if (typed.count(typed.front()) == typed.size()) return std::string("it repeats one character");
     for (const char* common : kCommon)

@@ -3,9 +3,12 @@
 // The profile cipher key derived from a master password with Argon2id. The store keeps
 // the lock (salt, costs and a check value that tells a wrong password from the right
 // one), never the key or the password.
+#include "platform/system/SecretBytes.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 struct MasterLock {
@@ -25,20 +28,20 @@ inline constexpr uint32_t kMasterLanes = 1;
 
 // A lock for password with a fresh random salt and the costs above (or those given), and
 // the key it gives. Raises Exception when the derivation fails (memory).
-std::pair<MasterLock, std::string> NewMasterLock(const std::string& password, uint32_t passes = kMasterPasses,
+std::pair<MasterLock, SecretBytes> NewMasterLock(const SecretBytes& password, uint32_t passes = kMasterPasses,
                                                  uint32_t memoryKiB = kMasterMemoryKiB);
 // Whether lock costs less than a new lock: a lock made before the costs were raised.
 bool BelowMasterCosts(const MasterLock& lock);
 // The key password gives under lock; nothing when the lock's check says it is not the
 // lock's password.
-std::optional<std::string> OpenMasterLock(const MasterLock& lock, const std::string& password);
+std::optional<SecretBytes> OpenMasterLock(const MasterLock& lock, const SecretBytes& password);
 
 // The fewest characters a new master password should have.
 inline constexpr size_t kMasterPasswordMinimum = 12;
 // Why password makes a weak new master password ("it has fewer than 12 characters", "it
 // is a common password"), or nothing. Characters are counted as typed (UTF-8), letter case
 // ignored against the built-in list of common ones.
-std::optional<std::string> MasterPasswordWeakness(const std::string& password);
+std::optional<std::string> MasterPasswordWeakness(std::string_view password);
 
 // The costs as stored: "argon2id t=3 m=131072 p=1".
 std::string MasterCostText(const MasterLock& lock);

@@ -5,39 +5,33 @@
 #include "core/key/KeyringKey.h"
 #include "core/key/RandomBytes.h"
 
-#include <QByteArray>
-
 namespace {
 
-std::string randomHex(size_t bytes) {
-    return QByteArray::fromStdString(SystemRandomBytes(bytes)).toHex().toStdString();
-}
-
-// A new random key for the cipher: 256 bits from the system's random source, as
-// hexadecimal text.
-std::string NewRandomKey() {
-    return randomHex(32);
+// Hexadecimal text of random bytes: a new key for the cipher takes 256 bits.
+SecretBytes randomHex(size_t bytes) {
+    std::string raw = SystemRandomBytes(bytes);
+    return SecretBytes::taken(raw).toHex();
 }
 
 std::string NewKeyringItemId() {
-    return randomHex(16);
+    return std::string(randomHex(16).view());
 }
 
 } // namespace
 
 KeyInForce NewKeyringKey() {
-    KeyInForce key{NewRandomKey(), {Protection::Keyring, NewKeyringItemId(), {}}};
+    KeyInForce key{randomHex(32), {Protection::Keyring, NewKeyringItemId(), {}}};
     // Noted first: killed once the item is written, the store still knows to remove it.
     NoteKeyringItemLeft(key.protection.keyringItem);
     WriteKeyringKey(key.protection.keyringItem, key.key);
     return key;
 }
 
-KeyInForce NewMasterKey(const std::string& password) {
+KeyInForce NewMasterKey(const SecretBytes& password) {
     auto [lock, key] = NewMasterLock(password);
-    return {key, {Protection::MasterPassword, {}, lock}};
+    return {std::move(key), {Protection::MasterPassword, {}, lock}};
 }
 
-KeyInForce UnprotectedKey(const std::string& key) {
-    return {key, {}};
+KeyInForce UnprotectedKey(std::string_view key) {
+    return {SecretBytes(key), {}};
 }

@@ -6,10 +6,11 @@
 #include "core/key/ProfileKey.h"
 
 #include <string>
+#include <string_view>
 
 // A random key kept in the desktop keyring under a new item; raises EKeyringFailure.
 KeyInForce NewKeyringKey();
 // The key password gives under a new lock (a fresh salt).
-KeyInForce NewMasterKey(const std::string& password);
+KeyInForce NewMasterKey(const SecretBytes& password);
 // The key kept in the store as the CipherKey setting, nothing protecting it.
-KeyInForce UnprotectedKey(const std::string& key = kDefaultProfileKey);
+KeyInForce UnprotectedKey(std::string_view key = kDefaultProfileKey);

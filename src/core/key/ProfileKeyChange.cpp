@@ -25,10 +25,10 @@ SiteResult rekeySite(RegistryStore& store, RegistryStore::KeyId site, const TDia
     if (!password->IsString()) return {false, "its password is not a string value"};
     const std::string stored = password->Text();
     if (stored.empty()) return {};
-    const std::optional<std::string> plain = DecipherChecked(from, stored);
+    const std::optional<SecretBytes> plain = DecipherChecked(from, stored);
     if (!plain) return {false, "its password does not decipher under the old key"};
     // A string value's bytes end with its terminating zero.
-    store.SetValue(site, password->name, password->type, to.EncipherString(*plain, tick) + '\0');
+    store.SetValue(site, password->name, password->type, to.EncipherString(plain->view(), tick) + '\0');
     return {true, {}};
 }
 
@@ -45,8 +45,8 @@ KeyChangeOutcome changeKey(const KeyInForce& from, const KeyInForce& to,
     if (auto key = store->FindKey(RegistryStore::kRoot, {kProgramKey, kSitesKey}))
         sites = store->SubKeys(*key);
     if (ready) ready(sites.size());
-    const TDiamond oldCipher(from.key);
-    const TDiamond newCipher(to.key);
+    const TDiamond oldCipher(from.key.view());
+    const TDiamond newCipher(to.key.view());
     KeyChangeOutcome outcome;
     // Each site its own tick word: sites that share a password must not share a text.
     uint32_t tick = GetTickCount();
@@ -55,7 +55,7 @@ KeyChangeOutcome changeKey(const KeyInForce& from, const KeyInForce& to,
         outcome.rekeyed += result.rekeyed;
         if (!result.left.empty()) outcome.left.push_back({site.name, result.left});
     }
-    WriteProtection(*store, to.protection, to.key);
+    WriteProtection(*store, to.protection, to.key.view());
     // The old item, no longer used, is noted for removal with the change itself; the new
     // one is used now.
     std::vector<std::string> left = KeyringItemsLeft(*store);

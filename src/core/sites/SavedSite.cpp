@@ -5,7 +5,6 @@
 #include "cipher/PasswordCheck.h"
 #include "core/StoreLayout.h"
 #include "core/sites/SiteValues.h"
-#include "platform/system/SecretMemory.h"
 
 void ReadSavedSite(const SiteValues& values, const SiteReading& reading, SavedSite& site) {
     using namespace StoreLayout;
@@ -17,14 +16,8 @@ void ReadSavedSite(const SiteValues& values, const SiteReading& reading, SavedSi
     site.login = values.ReadText(kLogIn, "");
     if (!reading.cipher) return;
     const std::string stored = values.ReadText(kPassWord, "");
-    std::optional<std::string> checked = DecipherChecked(*reading.cipher, stored);
+    std::optional<SecretBytes> checked = DecipherChecked(*reading.cipher, stored);
     // No value deciphers to the empty password, as it always has.
     site.passwordDeciphers = stored.empty() || checked.has_value();
-    if (!checked) {
-        site.password = reading.cipher->DecipherString(stored);
-        return;
-    }
-    // Copied, then wiped: a short string moved away leaves its bytes where it was.
-    site.password = *checked;
-    WipeSecret(*checked);
+    site.password = checked ? std::move(*checked) : reading.cipher->DecipherString(stored);
 }

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include "platform/system/SecretBytes.h"
+
 // One saved site as the window loads it and the tools read it: the one reader of a
 // site's "HostName", "Port", "LogIn" and "PassWord" (its "Security" is SiteSecurity.h's).
 #include <optional>
@@ -22,7 +24,7 @@ struct SavedSite {
     std::optional<std::string> portText;
     std::optional<std::string> login;
     // Deciphered.
-    std::optional<std::string> password;
+    std::optional<SecretBytes> password;
     // False when the stored password is not a text enciphered under the cipher's key; the
     // password is then whatever DecipherString made of it, as the window always had.
     bool passwordDeciphers = true;

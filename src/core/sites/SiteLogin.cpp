@@ -5,7 +5,6 @@
 #include "core/sites/SiteSecurity.h"
 #include "platform/ftp/NMFTP.h"
 #include "platform/registry/RegIniFile.h"
-#include "platform/system/SecretMemory.h"
 
 #include <QScopeGuard>
 
@@ -23,11 +22,8 @@ bool LoadSiteIntoClient(TNMFTP& ftp, const TDiamond& cipher, const std::string& 
         if (site.host) ftp.Host = *site.host;
         if (site.port) ftp.Port = *site.port;
         if (site.login) ftp.UserID = *site.login;
-        // The client's copy is the one the login sends; the one it replaces is wiped.
-        if (site.password) {
-            WipeSecret(ftp.Password);
-            ftp.Password = std::move(*site.password);
-        }
+        // The client's copy is the one the login sends.
+        if (site.password) ftp.Password = std::move(*site.password);
     });
     ReadSavedSite(SiteKey(sites(), siteName), {SiteReading::PortNumber, &cipher}, site);
     return site.passwordDeciphers;

@@ -39,7 +39,11 @@ void SaveSite(TRegIniFile& sites, const TDiamond& cipher, const SiteEntry& entry
     site.WriteText(kHostName, toBytes(entry.host));
     site.WriteText(kPort, toBytes(entry.port));
     site.WriteText(kLogIn, toBytes(entry.login));
-    if (entry.password) site.WriteText(kPassWord, cipher.EncipherString(toBytes(*entry.password)));
+    if (entry.password) {
+        std::string bytes = toBytes(*entry.password);
+        const SecretBytes password = SecretBytes::taken(bytes);
+        site.WriteText(kPassWord, cipher.EncipherString(password.view()));
+    }
     WriteSecurity(site, entry.security);
 }
 

@@ -170,9 +170,7 @@ bool TNMFTP::Impl::fireDisconnect() {
 
 TNMFTP::TNMFTP(QObject* owner) : QObject(owner), d(std::make_unique<Impl>(this)) {}
 
-TNMFTP::~TNMFTP() {
-    WipeSecret(Password);
-}
+TNMFTP::~TNMFTP() = default;
 
 bool TNMFTP::Connected() const {
     return d->connected;
@@ -198,7 +196,10 @@ void TNMFTP::Connect() {
     const std::string host = Host;
     const int port = Port;
     const std::string user = "USER " + UserID;
-    std::string pass = "PASS " + Password;
+    // Made in room of its own size: a string that grows leaves the bytes it had behind.
+    std::string pass;
+    pass.reserve(5 + Password.size());
+    pass.append("PASS ").append(Password.view());
     auto wipePass = qScopeGuard([&] { WipeSecret(pass); });
     const TFtpSecurity security = Security;
     if (holdsLineBreak(user) || holdsLineBreak(pass)) throw EFTPError(kLineBreakInLogin);

@@ -5,6 +5,7 @@
 #include "platform/ftp/FtpSecurity.h"
 #include "platform/ftp/StatusLines.h"
 #include "platform/system/Exception.h"
+#include "platform/system/SecretBytes.h"
 #include "platform/system/SharedHandler.h"
 
 #include <QList>
@@ -30,7 +31,7 @@ public:
     std::string Host;
     int Port = 21;
     std::string UserID;
-    std::string Password;
+    SecretBytes Password;
     // Limits host lookup, connection set-up and the wait for the reply to QUIT, in ms.
     // 0 lifts the limit for lookup and set-up.
     int TimeOut = 20000;

@@ -122,6 +122,9 @@ void TNMFTP::Impl::startQuit(const std::shared_ptr<FtpExchange>& quit) {
 
 void TNMFTP::Impl::send(const std::string& line) {
     spoken = true;
+    // Room for the line end first: growing for it would free a copy of a login's password
+    // that no wipe reaches.
+    outgoing.reserve(line.size() + 2);
     outgoing.assign(line);
     outgoing += "\r\n";
     // A plain socket with nothing queued hands the line straight to the kernel: Qt's own

@@ -3,8 +3,8 @@
 
 #include "platform/system/Win1252.h"
 
-QString localText(const std::string& local) {
-    return QString::fromLocal8Bit(QByteArray::fromStdString(local));
+QString localText(std::string_view local) {
+    return QString::fromLocal8Bit(QByteArrayView(local.data(), qsizetype(local.size())));
 }
 
 std::optional<std::string> localToBytes(const std::string& local) {

@@ -9,7 +9,7 @@
 #include <string>
 
 // Text in the locale's encoding (typed, or from a file).
-QString localText(const std::string& local);
+QString localText(std::string_view local);
 // The locale's text as Windows-1252 bytes; nothing when a character has no such byte.
 std::optional<std::string> localToBytes(const std::string& local);
 // Everything left in the stream; nothing when reading it fails.

@@ -19,7 +19,7 @@ std::string lastErrorLine(QProcess& process) {
 
 } // namespace
 
-std::string ReadCommandFirstLine(const std::string& command, int timeoutMs) {
+SecretBytes ReadCommandFirstLine(const std::string& command, int timeoutMs) {
     const std::string named = "the master password command '" + command + "'";
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
@@ -45,5 +45,5 @@ std::string ReadCommandFirstLine(const std::string& command, int timeoutMs) {
     if (end < 0) end = out.size();
     if (end > 0 && out[end - 1] == '\r') --end;
     if (end == 0) throw Exception(named + " wrote no password on its first line");
-    return std::string(out.constData(), size_t(end));
+    return SecretBytes(std::string_view(out.constData(), size_t(end)));
 }

@@ -28,7 +28,7 @@ constexpr size_t kMostSecretLineBytes = 1024;
 
 // Up to the first line end, at most most bytes of it; false when nothing at all could be
 // read, or when the line runs on past most.
-bool readLine(int fd, std::string& line, size_t most = std::string::npos) {
+bool readLine(int fd, SecretBytes& line, size_t most = std::string::npos) {
     bool any = false;
     char c;
     for (;;) {
@@ -37,12 +37,12 @@ bool readLine(int fd, std::string& line, size_t most = std::string::npos) {
         if (n <= 0 || c == '\n') return any || n > 0;
         if (line.size() == most) return false;
         any = true;
-        line += c;
+        line.append(c);
     }
 }
 
-void dropCarriageReturn(std::string& line) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+void dropCarriageReturn(SecretBytes& line) {
+    if (line.view().ends_with('\r')) line.truncate(line.size() - 1);
 }
 
 void writeAll(int fd, const std::string& text) {
@@ -94,14 +94,14 @@ private:
 
 } // namespace
 
-std::optional<std::string> ReadFromTerminal(const std::string& prompt, bool hidden) {
+std::optional<SecretBytes> ReadFromTerminal(const std::string& prompt, bool hidden) {
     const Descriptor tty{::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC)};
     if (tty.fd < 0) return std::nullopt;
     termios saved{};
     std::optional<HiddenInput> echoOff;
     if (hidden && ::tcgetattr(tty.fd, &saved) == 0) echoOff.emplace(tty.fd, saved);
     writeAll(tty.fd, prompt);
-    std::string line;
+    SecretBytes line;
     const bool read = readLine(tty.fd, line);
     echoOff.reset();
     if (!read) return std::nullopt;
@@ -109,7 +109,7 @@ std::optional<std::string> ReadFromTerminal(const std::string& prompt, bool hidd
     return line;
 }
 
-std::string ReadOwnerOnlyFirstLine(const std::string& path) {
+SecretBytes ReadOwnerOnlyFirstLine(const std::string& path) {
     // Not blocking: a FIFO would otherwise wait here for a writer that may never come.
     const Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
     if (file.fd < 0) throw Exception("cannot read " + path + ": " + std::strerror(errno));
@@ -124,12 +124,12 @@ std::string ReadOwnerOnlyFirstLine(const std::string& path) {
         throw Exception(path + " may be read or changed by others than its owner (mode " + mode +
                         "); make it the owner's alone: chmod 600 " + path);
     }
-    std::string line;
+    SecretBytes line;
     // Nothing read at all is the empty line below; a line that runs on is refused here.
-    if (!readLine(file.fd, line, kMostSecretLineBytes) && !line.empty())
+    if (!readLine(file.fd, line, kMostSecretLineBytes) && !line.isEmpty())
         throw Exception(path + ": its first line is longer than " + std::to_string(kMostSecretLineBytes) +
                         " bytes, more than any password");
     dropCarriageReturn(line);
-    if (line.empty()) throw Exception(path + " holds no password on its first line");
+    if (line.isEmpty()) throw Exception(path + " holds no password on its first line");
     return line;
 }

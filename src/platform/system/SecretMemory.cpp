@@ -19,6 +19,19 @@ void WipeSecret(std::string& secret) {
     secret.clear();
 }
 
+void WipeSecret(QString& secret) {
+    if (!secret.isEmpty()) ::explicit_bzero(secret.data(), size_t(secret.size()) * sizeof(QChar));
+    secret.clear();
+}
+
+SecretBytes TakeUtf8Secret(QString& text) {
+    QByteArray utf8 = text.toUtf8();
+    SecretBytes secret(std::string_view(utf8.constData(), size_t(utf8.size())));
+    WipeSecret(utf8);
+    WipeSecret(text);
+    return secret;
+}
+
 void WipeSecret(QByteArray& secret) {
     // data() detaches first: bytes shared with another QByteArray are that one's to wipe.
     if (!secret.isEmpty()) ::explicit_bzero(secret.data(), size_t(secret.size()));

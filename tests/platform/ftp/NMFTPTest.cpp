@@ -120,7 +120,7 @@ TEST(NMFTPLogin, GreetingOf421FailsTheLogin) {
 
 TEST(NMFTPLogin, PasswordNeverReachesAStatusText) {
     Session s;
-    s.ftp->Password = "hunter2";
+    s.ftp->Password = SecretBytes("hunter2");
     s.ftp->Connect();
     for (const auto& line : s.statuses)
         EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
@@ -139,7 +139,7 @@ TEST(NMFTPLogin, LineBreakInTheLoginIsRefusedBeforeConnecting) {
         SCOPED_TRACE(c.user + "/" + c.password);
         Session s;
         s.ftp->UserID = c.user;
-        s.ftp->Password = c.password;
+        s.ftp->Password = SecretBytes(c.password);
         EXPECT_EQ(Session::failureOf([&] { s.ftp->Connect(); }), "Line break in the login name or password");
         EXPECT_FALSE(s.ftp->Connected());
         EXPECT_EQ(s.server.connections(), 0);

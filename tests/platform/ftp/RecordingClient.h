@@ -40,7 +40,7 @@ struct RecordingClient {
         ftp->Host = server.host();
         ftp->Port = server.port();
         ftp->UserID = "bob";
-        ftp->Password = "secret";
+        ftp->Password = SecretBytes("secret");
         ftp->OnStatus = [this](const std::string& s) { statuses.push_back(s); };
         ftp->OnConnect = [this] { ++connects; };
         ftp->OnDisconnect = [this] { ++disconnects; };

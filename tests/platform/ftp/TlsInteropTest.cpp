@@ -30,7 +30,7 @@ TEST(TlsInterop, ExplicitLoginSiteCommandAndLogoff) {
     ftp.Host = "127.0.0.1";
     ftp.Port = server.port();
     ftp.UserID = "bob";
-    ftp.Password = "secret";
+    ftp.Password = SecretBytes("secret");
     Lines statuses;
     int questions = 0;
     ftp.OnStatus = [&](const std::string& s) { statuses.push_back(s); };

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <exception>
 #include <qt6keychain/keychain.h>
+#include <string.h>
 #include <string>
 
 namespace {
@@ -87,8 +88,10 @@ int zefrun_keyring_read(const char* service, const char* item, ZefrunKeyringSink
         QKeychain::ReadPasswordJob job(QString::fromUtf8(service));
         const int status = finish(job, service, item, sink, context);
         if (status == ZefrunKeyringOk) {
-            const QByteArray text = job.textData().toUtf8();
+            QByteArray text = job.textData().toUtf8();
             sink(context, text.constData(), static_cast<std::size_t>(text.size()));
+            // The caller keeps the key in memory of its own; this copy goes now.
+            ::explicit_bzero(text.data(), static_cast<std::size_t>(text.size()));
         }
         return status;
     });
