@@ -3,8 +3,6 @@
 
 #include "core/Version.h"
 
-#include <algorithm>
-#include <iterator>
 #include <string_view>
 
 namespace {
@@ -27,93 +25,71 @@ const char* const kHelp = "The desktop tool for the operator of a glftpd FTP sit
 
 const int kExitBadUsage = 2;
 
-struct QtOption {
-    const char* name;
-    bool takesValue;
+TCommandLineAnswer refused(const std::string& why) {
+    return {kExitBadUsage, "", "zefrun: " + why + "\n" + kUsage + "Try 'zefrun --help' for more.\n"};
+}
+
+bool isOption(const std::string& arg) {
+    return arg.size() > 1 && arg[0] == '-';
+}
+
+std::string notOurs(const std::string& arg) {
+    return isOption(arg) ? "unknown option '" + arg + "'" : "unexpected argument '" + arg + "'";
+}
+
+// The program's own options among args. Another argument is handed to otherArgument
+// with the one before it; a refusal it gives ends the reading.
+struct OwnOptions {
+    std::optional<std::string> answer; // "--help" or "--version"
+    std::optional<std::string> site;
+    int count = 0;
+    std::optional<TCommandLineAnswer> refusal;
 };
 
-// The options Qt's application object and its X11 platform take from the command line;
-// Qt also accepts each with two leading dashes, and the style ones as -name=value.
-const QtOption kQtOptions[] = {
-    {"style", true},
-    {"stylesheet", true},
-    {"platform", true},
-    {"platformpluginpath", true},
-    {"platformtheme", true},
-    {"plugin", true},
-    {"qwindowgeometry", true},
-    {"qwindowicon", true},
-    {"qwindowtitle", true},
-    {"session", true},
-    {"display", true},
-    {"geometry", true},
-    {"title", true},
-    {"icon", true},
-    {"name", true},
-    {"visual", true},
-    {"reverse", false},
-    {"widgetcount", false},
-    {"nograb", false},
-    {"dograb", false},
-};
-const char* const kQtAttachedValues[] = {"style=", "stylesheet=", "qmljsdebugger=", "session="};
-
-// The option's name without its dash or dashes; empty for anything else.
-std::string_view dashedName(std::string_view arg) {
-    if (arg.starts_with("--")) return arg.substr(2);
-    if (arg.starts_with("-")) return arg.substr(1);
-    return {};
-}
-
-const QtOption* qtOption(std::string_view name) {
-    for (const QtOption& option : kQtOptions)
-        if (name == option.name) return &option;
-    return nullptr;
-}
-
-// One of Qt's options with its value in the same argument, as -style=NAME.
-bool withAttachedValue(std::string_view name) {
-    return std::any_of(std::begin(kQtAttachedValues), std::end(kQtAttachedValues),
-                       [name](const char* prefix) { return name.starts_with(prefix); });
-}
-
-TCommandLine refused(const std::string& why) {
-    return {TCommandLineAnswer{kExitBadUsage, "",
-                               "zefrun: " + why + "\n" + kUsage + "Try 'zefrun --help' for more.\n"},
-            std::nullopt};
+template <typename OtherArgument>
+OwnOptions ownOptions(const std::vector<std::string>& args, OtherArgument other) {
+    OwnOptions own;
+    bool previousOurs = false;
+    for (size_t i = 0; i < args.size() && !own.refusal; ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "--version") {
+            own.answer = arg;
+        } else if (arg == "--site" || arg.starts_with("--site=")) {
+            if (own.site)
+                own.refusal = refused("--site is given twice");
+            else if (arg == "--site" && i + 1 == args.size())
+                own.refusal = refused("--site needs the name of a saved site");
+            else
+                own.site = arg == "--site" ? args[++i] : arg.substr(std::string_view("--site=").size());
+        } else {
+            own.refusal = other(arg, i == 0 || previousOurs);
+            previousOurs = false;
+            continue;
+        }
+        ++own.count;
+        previousOurs = true;
+    }
+    if (!own.refusal && own.answer && own.count > 1)
+        own.refusal = refused(*own.answer + " takes no other option");
+    return own;
 }
 
 } // namespace
 
+std::optional<TCommandLineAnswer> AnswerBeforeQt(const std::vector<std::string>& args) {
+    // A bare word is a value only after an option of Qt's; first or after one of ours it
+    // is no one's.
+    const OwnOptions own = ownOptions(args, [](const std::string& arg, bool followsNoQtOption) {
+        return !isOption(arg) && followsNoQtOption ? std::optional(refused(notOurs(arg))) : std::nullopt;
+    });
+    if (own.refusal) return own.refusal;
+    if (own.answer == "--version") return TCommandLineAnswer{0, VersionText("zefrun"), ""};
+    if (own.answer == "--help") return TCommandLineAnswer{0, std::string(kUsage) + kHelp, ""};
+    return std::nullopt;
+}
+
 TCommandLine ReadCommandLine(const std::vector<std::string>& args) {
-    TCommandLine line;
-    std::optional<std::string> answer; // "--help" or "--version"
-    int ours = 0;
-    for (size_t i = 0; i < args.size();) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "--version") {
-            answer = arg;
-            ++ours;
-            ++i;
-        } else if (arg == "--site" || arg.starts_with("--site=")) {
-            if (line.site) return refused("--site is given twice");
-            if (arg == "--site" && i + 1 == args.size())
-                return refused("--site needs the name of a saved site");
-            line.site = arg == "--site" ? args[i + 1] : arg.substr(std::string_view("--site=").size());
-            ++ours;
-            i += arg == "--site" ? 2 : 1;
-        } else if (const std::string_view name = dashedName(arg); withAttachedValue(name)) {
-            ++i;
-        } else if (const QtOption* option = qtOption(name)) {
-            if (option->takesValue && i + 1 == args.size()) return refused(arg + " needs a value");
-            i += option->takesValue ? 2 : 1;
-        } else {
-            return refused(name.empty() && !arg.empty() ? "unexpected argument '" + arg + "'"
-                                                        : "unknown option '" + arg + "'");
-        }
-    }
-    if (answer && ours > 1) return refused(*answer + " takes no other option");
-    if (answer == "--version") line.answer = TCommandLineAnswer{0, VersionText("zefrun"), ""};
-    if (answer == "--help") line.answer = TCommandLineAnswer{0, std::string(kUsage) + kHelp, ""};
-    return line;
+    const OwnOptions own =
+        ownOptions(args, [](const std::string& arg, bool) { return std::optional(refused(notOurs(arg))); });
+    return {own.refusal, own.site};
 }

@@ -17,21 +17,30 @@
 #include <cstdio>
 #include <memory>
 
+namespace {
+
+int told(const TCommandLineAnswer& answer) {
+    std::fputs(answer.out.c_str(), stdout);
+    std::fputs(answer.err.c_str(), stderr);
+    return answer.exitCode;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     // The process holds deciphered passwords: no core file may keep them.
     MarkNotDumpable();
-    // Read before the application object exists, so --help and --version need no display.
-    const TCommandLine commandLine = ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    if (const auto& answer = commandLine.answer) {
-        std::fputs(answer->out.c_str(), stdout);
-        std::fputs(answer->err.c_str(), stderr);
-        return answer->exitCode;
-    }
+    // Before the application object exists, so --help and --version need no display.
+    if (const auto answer = AnswerBeforeQt(std::vector<std::string>(argv + 1, argv + argc)))
+        return told(*answer);
     std::unique_ptr<TApplication> app;
     {
         TNoDisplayGuard guard;
         app = std::make_unique<TApplication>(argc, argv);
     }
+    // Qt has taken its own options out of argc and argv: the rest must be the program's.
+    const TCommandLine commandLine = ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (commandLine.answer) return told(*commandLine.answer);
     // The application name is also the window's X11 class, which the desktop entry names.
     app->setApplicationName("zefrun");
     app->setApplicationVersion(kProgramVersion);

@@ -2,9 +2,11 @@
 // The installed program's command line: run as a process where no display exists, so an
 // answer that built the application object or opened the store would show.
 #include "ProgramRun.h"
+#include "VirtualDisplay.h"
 #include "core/Version.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -55,20 +57,73 @@ TEST(CommandLine, AnswersVersionAndHelpOnStandardOutputWithoutWindowOrStore) {
     }
 }
 
-TEST(CommandLine, RefusesAnyOtherArgumentWithUsageOnStandardError) {
-    const QStringList cases[] = {
-        {"--bogus"},   {"-h"},     {""},       {"--version", "--help"},        {"--help", "x"},
-        {"--VERSION"}, {"--site"}, {"-style"}, {"--site", "a", "--site", "b"}, {"--help", "--site", "a"},
-        {"mysite"},
+namespace {
+
+// What a run that is refused must show: exit code 2, the usage and why on standard
+// error, nothing on standard output, and no store.
+void expectRefused(const ProgramResult& run, const QStringList& args, const QTemporaryDir& home,
+                   const std::string& why) {
+    const std::string shown = args.join(' ').toStdString();
+    EXPECT_EQ(run.exitCode, 2) << shown << ": " << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_NE(run.err.find("Usage: zefrun [--help | --version | --site NAME] [Qt options]"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(why), std::string::npos) << shown << ": " << run.err;
+    EXPECT_FALSE(QFileInfo::exists(home.filePath("registry.db"))) << shown << " opened the store";
+}
+
+} // namespace
+
+TEST(CommandLine, RefusesWhatNeedsNoDisplayToJudgeBeforeAnyDisplay) {
+    const struct {
+        QStringList args;
+        const char* why;
+    } cases[] = {
+        {{""}, "unexpected argument ''"},
+        {{"--version", "--help"}, "takes no other option"},
+        {{"--help", "x"}, "unexpected argument 'x'"},
+        {{"--site"}, "--site needs the name"},
+        {{"--site", "a", "--site", "b"}, "--site is given twice"},
+        {{"--help", "--site", "a"}, "takes no other option"},
+        {{"mysite"}, "unexpected argument 'mysite'"},
+        {{"--site", "a", "stray"}, "unexpected argument 'stray'"},
     };
-    for (const auto& args : cases) {
+    for (const auto& c : cases) {
         QTemporaryDir home;
-        const ProgramResult run = runWithoutDisplay(ZEFRUN_BINARY, args, home);
-        EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
-        EXPECT_TRUE(run.out.empty()) << run.out;
-        EXPECT_NE(run.err.find("Usage: zefrun [--help | --version | --site NAME] [Qt options]"),
-                  std::string::npos)
-            << run.err;
+        expectRefused(runWithoutDisplay(ZEFRUN_BINARY, c.args, home), c.args, home, c.why);
         EXPECT_TRUE(QDir(home.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    }
+}
+
+// Qt takes its own options, whatever they are, and the program judges only what it leaves.
+TEST(CommandLine, RefusesWhatQtLeavesOfTheArgumentsOnADisplay) {
+    VirtualDisplay x11;
+    if (x11.name().isEmpty()) GTEST_SKIP() << "no Xvfb";
+    const struct {
+        QStringList args;
+        const char* why;
+    } cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"-h"}, "unknown option '-h'"},
+        {{"--VERSION"}, "unknown option '--VERSION'"},
+        {{"-style"}, "unknown option '-style'"}, // without its value Qt leaves it
+        {{"-style", "Fusion", "--bogus"}, "unknown option '--bogus'"},
+        {{"-qwindowtitle", "T", "-reverse", "stray"}, "unexpected argument 'stray'"},
+        {{"--style=Fusion", "-nograb", "--site", "a", "-x"}, "unknown option '-x'"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir home;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", x11.name());
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("HOME", home.path());
+        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        env.insert("ZEFRUN_REGISTRY", home.filePath("registry.db"));
+        const ProgramResult run = runProgram(ZEFRUN_BINARY, c.args, {}, 60000, env);
+        expectRefused(run, c.args, home, c.why);
+        // Qt took its options and their values: the refusal names none of them.
+        for (const char* taken : {"'Fusion'", "'-reverse'", "'-nograb'", "'-qwindowtitle'", "'T'"})
+            EXPECT_EQ(run.err.find(taken), std::string::npos) << run.err;
     }
 }
