@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The key in the desktop keyring: protect, log in with zefrun-cli, the store copied where
 // no keyring answers, rekey and unprotect, through a real GNOME Keyring.
+#include "../tools/RegToolRun.h"
 #include "ProtectionFixture.h"
 #include "core/key/KeyringKey.h"
 
@@ -132,7 +133,7 @@ TEST_F(KeyringProtection, ExportSaysThePasswordsAreUnderTheProtectedKey) {
     const ProgramResult exported = reg({"export", "HKCU\\Kolvenbra", "-"});
     EXPECT_EQ(exported.exitCode, 0);
     EXPECT_NE(exported.err.find("the desktop keyring"), std::string::npos) << exported.err;
-    EXPECT_NE(exported.out.find("\"PassWord\""), std::string::npos);
+    EXPECT_NE(exportedText(exported.out).find("\"PassWord\""), std::string::npos);
 }
 
 TEST_F(KeyringProtection, WithoutTheKeyringModuleTheToolsSayItIsNotInstalledAndChangeNothing) {

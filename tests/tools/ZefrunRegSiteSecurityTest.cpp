@@ -19,8 +19,9 @@ TEST(ZefrunRegSiteSecurity, ExportAndImportKeepTheSecurityAndThePin) {
     }
     const RegToolResult exported = runRegTool({"export", "HKCU\\Kolvenbra\\SiTES", "-"});
     ASSERT_EQ(exported.exitCode, 0) << exported.err;
-    EXPECT_NE(exported.out.find("\"Security\"=\"Implicit\"\n"), std::string::npos) << exported.out;
-    EXPECT_NE(exported.out.find("\"CertSHA256\"=\"" + pin + "\"\n"), std::string::npos) << exported.out;
+    const std::string text = exportedText(exported.out);
+    EXPECT_NE(text.find("\"Security\"=\"Implicit\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"CertSHA256\"=\"" + pin + "\"\n"), std::string::npos) << text;
 
     TempStore copy;
     const RegToolResult imported = runRegTool({"import", "-"}, QByteArray::fromStdString(exported.out));

@@ -87,7 +87,8 @@ TEST(ZefrunRegTransfer, ExportWritesTheEditorsFormat) {
     put("Kolvenbra\\Other", "x", REG_SZ, "y\0"s);
     const RegToolResult result = runRegTool({"export", "HKCU\\Kolvenbra\\SiTES", "-"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out,
+    EXPECT_TRUE(result.out.starts_with("\xFF\xFEW\0i\0"s)) << "UTF-16LE after its byte order mark";
+    EXPECT_EQ(exportedText(result.out),
               "Windows Registry Editor Version 5.00\n"
               "\n"
               "[HKEY_CURRENT_USER\\Kolvenbra\\SiTES]\n"
@@ -277,6 +278,7 @@ TEST(ZefrunRegTransfer, AnExportThatWaitsForItsReaderLetsOthersWrite) {
     int status = 0;
     ASSERT_EQ(::waitpid(exporter, &status, 0), exporter);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    text = exportedText(text);
     EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Kolvenbra\\Big]"), std::string::npos);
     EXPECT_EQ(text.find("Meanwhile"), std::string::npos);
     EXPECT_TRUE(text.ends_with(",5a\n\n")) << text.substr(text.size() - 20);
@@ -302,5 +304,5 @@ TEST(ZefrunRegTransfer, ExportToATerminalIsRefusedInOneLine) {
     // Piped, the values go as they are.
     const RegToolResult piped = runRegTool({"export", "-"});
     EXPECT_EQ(piped.exitCode, 0) << piped.err;
-    EXPECT_NE(piped.out.find("\x1b]0;owned"), std::string::npos);
+    EXPECT_NE(exportedText(piped.out).find("\x1b]0;owned"), std::string::npos);
 }

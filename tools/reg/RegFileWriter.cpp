@@ -6,6 +6,7 @@
 #include "ToolError.h"
 #include "platform/system/Win1252.h"
 
+#include <QString>
 #include <algorithm>
 #include <cstdio>
 
@@ -33,6 +34,8 @@ public:
     Writer(RegistryStore& store, const RegFileWrite& write) : store_(store), write_(write) {}
 
     void Run(RegistryStore::KeyId top) {
+        // The byte order mark of UTF-16LE, which a file of this header is in.
+        write_("\xFF\xFE");
         Put("Windows Registry Editor Version 5.00\n\n");
         std::string path;
         AppendUtf8(path, FullKeyPath(store_.KeyPath(top)));
@@ -57,7 +60,7 @@ public:
             Key(sub.id, path);
             levels.push_back({store_.SubKeys(sub.id), 0, path.size()});
         }
-        write_(out_);
+        Flush();
     }
 
 private:
@@ -80,10 +83,20 @@ private:
 
     void Put(std::string_view text) {
         out_ += text;
-        if (out_.size() >= kPieceBytes) {
-            write_(out_);
-            out_.clear();
+        if (out_.size() >= kPieceBytes) Flush();
+    }
+
+    // The text gathered, whole characters of UTF-8, handed on as UTF-16LE.
+    void Flush() {
+        const QString text = QString::fromUtf8(out_.data(), qsizetype(out_.size()));
+        std::string bytes;
+        bytes.reserve(size_t(text.size()) * 2);
+        for (const QChar c : text) {
+            bytes += char(c.unicode() & 0xFF);
+            bytes += char(c.unicode() >> 8);
         }
+        write_(bytes);
+        out_.clear();
     }
 
     // Windows-1252 bytes onto the output as UTF-8.
