@@ -66,7 +66,9 @@ void NameControls(TfrmMain& form) {
     };
     for (const auto& b : buddies) {
         b.label->setBuddy(b.field);
-        b.field->setAccessibleName(ReadCaptionAs(b.label->text()));
+        // On Linux a combo box is named only by its label relation, which reads the label.
+        b.label->setAccessibleName(ReadCaptionAs(b.label->text()));
+        b.field->setAccessibleName(b.label->accessibleName());
     }
     const struct {
         QWidget* control;

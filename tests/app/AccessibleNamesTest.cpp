@@ -59,6 +59,14 @@ TEST(AccessibleNames, StylisedCaptionsReadNaturallyAndStayAsDesigned) {
     h->FTPDisconnect();
     EXPECT_EQ(h->StatePanel()->text(), "OFFLiNE");
     EXPECT_EQ(name(h->StatePanel()), "Offline");
+    // The SECURITY box: Qt names a combo box on Linux by its label relation only, its value
+    // by the choice shown.
+    QAccessibleInterface* security = QAccessible::queryAccessibleInterface(h->Security);
+    const auto labels = security->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels[0].first->text(QAccessible::Name), "Security");
+    EXPECT_EQ(security->text(QAccessible::Value), h->Security->currentText());
+    EXPECT_EQ(h->Label8->text(), "SECURITY");
     // The tab and the bar's stylised items.
     QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(h->PageControl1->tabBar());
     EXPECT_EQ(tabs->child(0)->text(QAccessible::Name), "Site info");
