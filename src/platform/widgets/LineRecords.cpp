@@ -14,7 +14,8 @@ std::uint32_t LineRecords::placeOf(const Chunk& chunk, const Record& r) {
 void LineRecords::push(const Record& r) {
     const std::size_t at = first_ + size_;
     if (at == chunks_.size() * kChunk) {
-        chunks_.push_back(std::make_unique<Chunk>());
+        // Not zeroed: each record is written as its line comes.
+        chunks_.push_back(std::make_unique_for_overwrite<Chunk>());
         chunks_.back()->firstBlock = r.block;
     }
     Chunk& chunk = *chunks_[at / kChunk];
