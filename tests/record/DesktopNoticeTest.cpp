@@ -5,6 +5,7 @@
 // comes while the window is active or with notifications off, and without a service
 // nothing fails.
 #include "../session/SessionFixture.h"
+#include "NotificationService.h"
 #include "StateHome.h"
 #include "core/StoreLayout.h"
 #include "platform/registry/RegIniFile.h"
@@ -12,61 +13,8 @@
 #include <QAction>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 
 namespace {
-
-struct Notice {
-    std::string summary, body;
-    bool operator==(const Notice&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Notice& n) {
-    return out << "{" << n.summary << ": " << n.body << "}";
-}
-
-// The notification service, started on the test's bus; what it was sent, in order.
-class NotificationService {
-public:
-    NotificationService() {
-        process_.start("/usr/bin/python3", {ZEFRUN_SOURCE_DIR "/tests/record/notification_service.py"});
-        started_ = process_.waitForStarted() && waitUntil([&] {
-                       read();
-                       return ready_;
-                   });
-    }
-    ~NotificationService() {
-        process_.kill();
-        process_.waitForFinished();
-    }
-    bool started() const { return started_; }
-    const std::vector<Notice>& notices() {
-        read();
-        return notices_;
-    }
-
-private:
-    void read() {
-        pending_ += process_.readAllStandardOutput();
-        for (qsizetype end; (end = pending_.indexOf('\n')) >= 0; pending_.remove(0, end + 1)) {
-            const QByteArray line = pending_.left(end);
-            if (line == "ready") {
-                ready_ = true;
-                continue;
-            }
-            const QJsonObject o = QJsonDocument::fromJson(line).object();
-            notices_.push_back({o["summary"].toString().toStdString(), o["body"].toString().toStdString()});
-        }
-    }
-
-    QProcess process_;
-    QByteArray pending_;
-    bool ready_ = false;
-    bool started_ = false;
-    std::vector<Notice> notices_;
-};
 
 class DesktopNotice : public SessionTest {
 protected:
