@@ -5,6 +5,7 @@
 // connection: the notification service on the test's bus hears of both, and the window
 // asks for attention (_NET_WM_STATE_DEMANDS_ATTENTION).
 #include "../app/RunningProgram.h"
+#include "../app/ScriptedSite.h"
 #include "../app/VirtualDisplay.h"
 #include "../app/X11Tools.h"
 #include "NotificationService.h"
@@ -73,13 +74,7 @@ TEST(DesktopNoticeProgram, OutOfSightALongReplyAndADropBringNotificationsAndTheU
     TempStore store;
     StateHome home;
     ScriptedFtpServer server;
-    {
-        TRegIniFile sites("Kolvenbra\\SiTES");
-        sites.WriteString("A", "HostName", ScriptedFtpServer::host());
-        sites.WriteString("A", "Port", std::to_string(server.port()));
-        sites.WriteString("A", "LogIn", "bob");
-        sites.WriteString("A", "Security", "None");
-    }
+    SaveScriptedSite("A", server);
     // One second is the notice time here.
     TRegIniFile(StoreLayout::kProgramKey)
         .WriteString(StoreLayout::kOptionsKey, StoreLayout::kNoticeSecondsValue, "1");

@@ -4,6 +4,7 @@
 // Qt's own file dialog; the saved lines carry their times, and after a restart they still
 // do, while the window's settings hold only what they held before.
 #include "../app/RunningProgram.h"
+#include "../app/ScriptedSite.h"
 #include "../app/VirtualDisplay.h"
 #include "../app/X11Tools.h"
 #include "ScriptedFtpServer.h"
@@ -29,11 +30,7 @@ class ShowTimesProgram : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(x11.name().isEmpty()) << "Xvfb (package xvfb) did not start";
-        TRegIniFile sites("Kolvenbra\\SiTES");
-        sites.WriteString("A", "HostName", ScriptedFtpServer::host());
-        sites.WriteString("A", "Port", std::to_string(server.port()));
-        sites.WriteString("A", "LogIn", "bob");
-        sites.WriteString("A", "Security", "None");
+        SaveScriptedSite("A", server);
     }
 
     // Logs into site A, sends SITE WHO, saves the output to path; the saved lines.
