@@ -82,6 +82,14 @@ TEST_F(CliLog, RunFollowsTheWindowsChoiceUnlessAnOptionSaysOtherwise) {
     EXPECT_EQ(both.exitCode, 2);
 }
 
+TEST_F(CliLog, ManySitesAtOnceEachKeepTheirOwnLog) {
+    save("other/site");
+    const ProgramResult r = cli({"run", "--all", "--jobs", "2", "SITE WHO", "--log"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (const char* site : {"mysite", "other/site"})
+        EXPECT_EQ(logTexts(home.todaysLog(site)), concat({kLoggedLogin, kLoggedWho, kLoggedLogoff})) << site;
+}
+
 TEST_F(CliLog, ALogThatCannotBeWrittenIsSaidOnceOnStandardErrorAndTheRunGoesOn) {
     ASSERT_TRUE(QDir().mkpath(home.logs()));
     writeFile(home.siteFolder("mysite"), "a file where the folder goes");
