@@ -54,7 +54,10 @@ void fillSiteFields(TfrmMain& form, const SiteKey& key) {
 // program changed it) and the site's values read at the moment of the check, so no
 // password is deciphered under a key that has gone meanwhile.
 template <typename Read> void underKeyInForce(TfrmMain& form, Read read) {
-    form.SavedKeyInForce();
+    const bool wasLocked = form.PasswordsLocked();
+    // Locked just now, by a change another program made: said in a box, as at start.
+    if (!form.SavedKeyInForce() && !wasLocked)
+        dialogs().ShowMessage(form.LockedNotice("", "Sites load without their passwords."));
     TRegIniFile::Transaction reading(form.Sites(), TRegIniFile::Transaction::Read);
     if (!form.PasswordsLocked()) RequireKeyInForce(form.SavedKey);
     read();

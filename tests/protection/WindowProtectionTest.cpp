@@ -331,8 +331,10 @@ TEST_F(WindowProtection, AChangedKeyThatIsNotGivenLocksTheSaveAndTheLoginUntilUn
     EXPECT_EQ(stored("Kolvenbra\\SiTES\\alpha", "PassWord"), before);
 
     // LOGiN sends nothing: no USER, no empty PASS for the server to count as a failure.
+    h.dialogs().clear();
     typeSite("alpha");
     EXPECT_EQ(h->Password->text(), "");
+    EXPECT_TRUE(h.dialogs().shown().empty()) << "locked already: said at the SAVE";
     h.dialogs().clear();
     QTest::mouseClick(h->bbLogin, Qt::LeftButton);
     EXPECT_EQ(
@@ -392,4 +394,21 @@ TEST_F(WindowProtection, UnlockSaysSoWhenNothingIsLockedAndAsksAgainWhenItIs) {
         "The saved passwords are locked: the saved passwords are protected by a master password, and none "
         "was given."));
     EXPECT_TRUE(h->PasswordsLocked());
+}
+
+TEST_F(WindowProtection, ASiteLoadedAfterAChangedKeyIsNotGivenSaysSoInABox) {
+    restart();
+    protectWithMaster();
+    h.dialogs().clear();
+    h.dialogs().cancelInput();
+    typeSite("beta");
+    EXPECT_EQ(h->LoginName->text(), "eve");
+    EXPECT_EQ(h->Password->text(), "");
+    EXPECT_EQ(h->FTP->Password, "");
+    EXPECT_EQ(
+        h.dialogs().messages(),
+        QStringList{"The saved passwords are locked: another program put the saved passwords under a master "
+                    "password (they were under no protection); the saved passwords are protected by a master "
+                    "password, and none was given.\nSites load without their passwords. File, \"Unlock Saved "
+                    "Passwords...\" asks for their key again."});
 }
