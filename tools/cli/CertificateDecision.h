@@ -23,7 +23,7 @@ public:
         return false;
     }
     // Why the login failed, when it was this certificate.
-    std::optional<std::string> Why() const {
+    std::optional<std::string> why() const {
         if (!refused_) return std::nullopt;
         const std::string shown = ShownFingerprint(refused_->shown).toStdString();
         std::string why = refused_->outcome == PinCheck::Changed

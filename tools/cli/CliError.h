@@ -18,7 +18,7 @@ enum CliExit {
 class CliError : public std::runtime_error {
 public:
     CliError(CliExit code, const std::string& message) : std::runtime_error(message), code_(code) {}
-    CliExit Code() const { return code_; }
+    CliExit code() const { return code_; }
 
 private:
     CliExit code_;

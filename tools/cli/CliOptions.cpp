@@ -290,8 +290,8 @@ void parseRun(CliOptions& options, const std::vector<GivenOption>& given,
     options.action = CliOptions::Action::Run;
     applyAll(options, given, kForRun, "run");
     size_t first = 1;
-    if (!options.exclude.empty() && !options.ManySites()) usageError("--exclude goes with --all or --sites");
-    if (!options.ManySites()) {
+    if (!options.exclude.empty() && !options.manySites()) usageError("--exclude goes with --all or --sites");
+    if (!options.manySites()) {
         if (positional.size() < 3)
             usageError(
                 "run needs a site and at least one command: run SITE COMMAND... (or run --all COMMAND...)");

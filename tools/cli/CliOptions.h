@@ -41,7 +41,7 @@ struct CliOptions {
     std::vector<std::string> sites; // patterns (SitePattern.h), as stored bytes
     std::vector<std::string> exclude;
     int jobs = 8;
-    bool ManySites() const { return allSites || !sites.empty(); }
+    bool manySites() const { return allSites || !sites.empty(); }
     // In order; "-" stands for the commands read from standard input at that place.
     std::vector<std::string> commands;
     // Set by --log / --no-log; unset, the window's "Keep Session Logs" decides.

@@ -41,7 +41,7 @@ ReplyPrinter::ReplyPrinter(RunOutput& output, bool json, Colour colour, const st
 }
 
 ReplyPrinter::~ReplyPrinter() {
-    Abandon();
+    abandon();
 }
 
 QString ReplyPrinter::text(std::string_view status, bool piece) const {
@@ -65,7 +65,7 @@ void ReplyPrinter::put(const QByteArray& bytes) {
     WriteOutput(output_.file, bytes);
 }
 
-void ReplyPrinter::Begin(const std::string& command) {
+void ReplyPrinter::begin(const std::string& command) {
     if (!json_) return;
     header_ = '{' + prefix_ + "\"command\":" + JsonString(fromBytes(command)) + ",\"lines\":[";
     pending_ = header_;
@@ -86,7 +86,7 @@ std::string_view ReplyPrinter::joined(std::string_view status, bool continues, s
     return status.substr(0, status.size() - cut);
 }
 
-void ReplyPrinter::Line(std::string_view received, bool continues) {
+void ReplyPrinter::line(std::string_view received, bool continues) {
     std::string storage;
     const std::string_view status = joined(received, continues, storage);
     const bool first = !inLine_;
@@ -163,12 +163,12 @@ void ReplyPrinter::finish(const QByteArray& tail) {
     FlushOutput(output_.file);
 }
 
-void ReplyPrinter::End(int code) {
+void ReplyPrinter::end(int code) {
     if (json_) {
         finish("],\"code\":" + QByteArray::number(code) + "}\n");
         return;
     }
-    if (inLine_) Line("\n");
+    if (inLine_) line("\n");
     // A script reading the output as it comes sees each reply once it is complete.
     const std::lock_guard lock(output_.mutex);
     FlushOutput(output_.file);
@@ -181,9 +181,9 @@ void ReplyPrinter::putObject(const QByteArray& object) {
     FlushOutput(output_.file);
 }
 
-void ReplyPrinter::Failed(const std::string& why, int exitCode) {
+void ReplyPrinter::failed(const std::string& why, int exitCode) {
     if (!json_) {
-        Abandon();
+        abandon();
         return;
     }
     const QByteArray failure = "\"error\":" + JsonString(QString::fromStdString(why)) +
@@ -195,15 +195,15 @@ void ReplyPrinter::Failed(const std::string& why, int exitCode) {
         putObject('{' + siteJson_ + ',' + failure);
 }
 
-void ReplyPrinter::Skipped(const std::string& command) {
+void ReplyPrinter::skipped(const std::string& command) {
     putObject('{' + prefix_ + "\"command\":" + JsonString(fromBytes(command)) + ",\"skipped\":true}\n");
 }
 
-void ReplyPrinter::Abandon() {
+void ReplyPrinter::abandon() {
     try {
         // A long line cut off with its connection ends where it was cut, so the next
         // line written, another site's or the next run's, starts a line of its own.
-        if (!json_ && inLine_) Line("\n");
+        if (!json_ && inLine_) line("\n");
         if (open_) finish("],\"code\":null}\n");
     } catch (const std::exception&) {
         // The output is gone; the failure that brought us here is the one to report.

@@ -40,21 +40,21 @@ public:
     ReplyPrinter(const ReplyPrinter&) = delete;
     ReplyPrinter& operator=(const ReplyPrinter&) = delete;
 
-    void Begin(const std::string& command);
+    void begin(const std::string& command);
     // One status text of the reply, with its line end; or, when continues, a piece of a
     // long line without one, whose rest follows: the line is written as one, and the
     // output is held for it until its last piece.
-    void Line(std::string_view status, bool continues = false);
+    void line(std::string_view status, bool continues = false);
     // The reply is complete: code is its reply code.
-    void End(int code);
+    void end(int code);
     // The reply will not complete: a line begun is ended, a JSON object begun is closed
     // with a null code.
-    void Abandon();
+    void abandon();
     // The site failed: as Abandon, and with JSON its object, why in words and its exit
     // code, in the object of a reply begun or in one of its own.
-    void Failed(const std::string& why, int exitCode);
+    void failed(const std::string& why, int exitCode);
     // With JSON, the object of a command left unsent.
-    void Skipped(const std::string& command);
+    void skipped(const std::string& command);
 
 private:
     // Longest end of a piece held back for the next one; a longer cut-off sequence is

@@ -66,7 +66,7 @@ int worst(const std::vector<int>& codes) {
 // The names as stored of the sites the options select; raises for a name not saved, a
 // pattern that matches none, or a selection that leaves none.
 std::vector<std::string> selectedSites(const CliOptions& options, TRegIniFile* sites) {
-    if (!options.ManySites()) {
+    if (!options.manySites()) {
         const std::optional<std::string> stored = sites ? StoredSiteName(*sites, options.site) : std::nullopt;
         if (!stored)
             throw CliError(kExitUsage, "site '" + ShownText(options.site) +
@@ -89,9 +89,9 @@ public:
         for (auto& code : codes_)
             code = kUnfinished;
     }
-    void Set(std::size_t site, int code) { codes_[site] = code; }
+    void set(std::size_t site, int code) { codes_[site] = code; }
     // Those not done have unfinished's.
-    std::vector<int> Read(int unfinished) const {
+    std::vector<int> read(int unfinished) const {
         std::vector<int> codes;
         for (const auto& code : codes_)
             codes.push_back(code == kUnfinished ? unfinished : int(code));
@@ -111,7 +111,7 @@ void printSummary(const RunShared& shared, const std::vector<std::string>& names
         ++count;
         failed += (failed.empty() ? "" : ", ") + ShownText(names[i]) + " (" + std::to_string(codes[i]) + ")";
     }
-    const std::string stopped = shared.stop.Stopped() ? shared.stop.Words() + "; " : std::string();
+    const std::string stopped = shared.stop.stopped() ? shared.stop.words() + "; " : std::string();
     if (count)
         PrintErrorLine(stopped + std::to_string(count) + " of " + std::to_string(names.size()) +
                        " sites failed, with their exit codes: " + failed);
@@ -133,11 +133,11 @@ void printSummary(const RunShared& shared, const std::vector<std::string>& names
 // the deadline; many run in threads of their own while this one waits for them.
 void runAll(RunShared& shared, const std::vector<std::string>& names, int jobs, SiteCodes& codes,
             const std::function<void()>& late) {
-    const bool alone = !shared.options.ManySites();
+    const bool alone = !shared.options.manySites();
     QEventLoop loop;
     const auto stop = [&](RunStop::Reason reason, int goodbyeMs, int endMs) {
-        if (shared.stop.Stopped()) return;
-        shared.stop.Request(reason, goodbyeMs);
+        if (shared.stop.stopped()) return;
+        shared.stop.request(reason, goodbyeMs);
         QTimer::singleShot(endMs, &loop, late);
     };
     const StopSignals heard([&](int signal) {
@@ -155,7 +155,7 @@ void runAll(RunShared& shared, const std::vector<std::string>& names, int jobs, 
         deadline.start(ms - lead);
     }
     if (alone) {
-        codes.Set(0, SiteRun(shared, names.front()).Run());
+        codes.set(0, SiteRun(shared, names.front()).run());
         return;
     }
     std::atomic<size_t> next{0};
@@ -168,7 +168,7 @@ void runAll(RunShared& shared, const std::vector<std::string>& names, int jobs, 
             // The thread's event dispatcher, which the sessions' waits run.
             const QEventLoop events;
             for (size_t i; (i = next++) < names.size();) {
-                codes.Set(i, SiteRun(shared, names[i]).Run());
+                codes.set(i, SiteRun(shared, names[i]).run());
                 // A socket dropped inside its own signal is deleted later, by an event
                 // loop this thread runs no more once its sites are done.
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -211,13 +211,13 @@ int RunSite(const CliOptions& options) {
     });
     SiteCodes siteCodes(names.size());
     const int jobs =
-        options.ManySites() ? JobsWithinOpenFileLimit(int(std::min<size_t>(options.jobs, names.size()))) : 1;
+        options.manySites() ? JobsWithinOpenFileLimit(int(std::min<size_t>(options.jobs, names.size()))) : 1;
     // The summary, and the run's exit code: the signal's, else the worst of the sites'.
     const auto outcome = [&] {
-        const std::vector<int> codes = siteCodes.Read(shared.stop.Code());
-        if (options.ManySites() && !options.quiet) printSummary(shared, names, codes);
-        const bool signalled = shared.stop.Stopped() && shared.stop.Why() != RunStop::Reason::Deadline;
-        return signalled ? shared.stop.Code() : worst(codes);
+        const std::vector<int> codes = siteCodes.read(shared.stop.code());
+        if (options.manySites() && !options.quiet) printSummary(shared, names, codes);
+        const bool signalled = shared.stop.stopped() && shared.stop.why() != RunStop::Reason::Deadline;
+        return signalled ? shared.stop.code() : worst(codes);
     };
     runAll(shared, names, jobs, siteCodes, [&] { abandon(shared, outcome()); });
     const int code = outcome();

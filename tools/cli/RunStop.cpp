@@ -5,23 +5,23 @@
 
 #include <algorithm>
 
-void RunStop::Request(Reason reason, int goodbyeMs) {
+void RunStop::request(Reason reason, int goodbyeMs) {
     const std::lock_guard lock(mutex_);
     if (reason_ != Reason::None) return;
     reason_ = reason;
     // Under the lock: a run that leaves waits until its stop is handed over.
     for (Stoppable* run : running_)
-        run->Stop(goodbyeMs);
+        run->stop(goodbyeMs);
     stopped_.notify_all();
 }
 
-RunStop::Reason RunStop::Why() const {
+RunStop::Reason RunStop::why() const {
     const std::lock_guard lock(mutex_);
     return reason_;
 }
 
-int RunStop::Code() const {
-    switch (Why()) {
+int RunStop::code() const {
+    switch (why()) {
     case Reason::Interrupt:
         return kExitInterrupted;
     case Reason::Terminate:
@@ -33,8 +33,8 @@ int RunStop::Code() const {
     return kExitConnection;
 }
 
-std::string RunStop::Words() const {
-    switch (Why()) {
+std::string RunStop::words() const {
+    switch (why()) {
     case Reason::Interrupt:
         return "interrupted (SIGINT)";
     case Reason::Terminate:
@@ -47,19 +47,19 @@ std::string RunStop::Words() const {
     return {};
 }
 
-bool RunStop::Enter(Stoppable& run) {
+bool RunStop::enter(Stoppable& run) {
     const std::lock_guard lock(mutex_);
     if (reason_ != Reason::None) return false;
     running_.push_back(&run);
     return true;
 }
 
-void RunStop::Leave(Stoppable& run) {
+void RunStop::leave(Stoppable& run) {
     const std::lock_guard lock(mutex_);
     running_.erase(std::remove(running_.begin(), running_.end(), &run), running_.end());
 }
 
-bool RunStop::Pause(std::chrono::milliseconds pause) {
+bool RunStop::pause(std::chrono::milliseconds pause) {
     std::unique_lock lock(mutex_);
     return !stopped_.wait_for(lock, pause, [this] { return reason_ != Reason::None; });
 }

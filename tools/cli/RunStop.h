@@ -13,7 +13,7 @@
 // must hand the work to the thread the session runs in.
 class Stoppable {
 public:
-    virtual void Stop(int goodbyeMs) = 0;
+    virtual void stop(int goodbyeMs) = 0;
 
 protected:
     ~Stoppable() = default;
@@ -27,20 +27,20 @@ public:
     explicit RunStop(int deadlineSeconds) : deadlineSeconds_(deadlineSeconds) {}
 
     // From the main thread; the first reason given stays.
-    void Request(Reason reason, int goodbyeMs);
-    Reason Why() const;
-    bool Stopped() const { return Why() != Reason::None; }
+    void request(Reason reason, int goodbyeMs);
+    Reason why() const;
+    bool stopped() const { return why() != Reason::None; }
     // The exit code of the sites the stop ended: 3, a time-out, at the deadline; 130 or
     // 143 (128 and the signal's number) for a signal, which is also the run's.
-    int Code() const;
+    int code() const;
     // What ended them, in words.
-    std::string Words() const;
+    std::string words() const;
 
     // A run taking part from now on; false, and nothing entered, once the stop came.
-    bool Enter(Stoppable& run);
-    void Leave(Stoppable& run);
+    bool enter(Stoppable& run);
+    void leave(Stoppable& run);
     // Waits pause, or less when the stop comes first; false when it came.
-    bool Pause(std::chrono::milliseconds pause);
+    bool pause(std::chrono::milliseconds pause);
 
 private:
     const int deadlineSeconds_;

@@ -62,31 +62,31 @@ std::string seconds(std::chrono::milliseconds pause) {
 
 bool KeepInThreadsRun(const std::exception& error) {
     if (!currentRun) return false;
-    currentRun->Keep(error);
+    currentRun->keep(error);
     return true;
 }
 
 SiteRun::SiteRun(RunShared& shared, std::string siteName)
     : shared_(shared), options_(shared.options), name_(std::move(siteName)),
-      printer_(shared.output, options_.json, colourOf(options_), name_, options_.ManySites()),
+      printer_(shared.output, options_.json, colourOf(options_), name_, options_.manySites()),
       decision_(std::make_unique<CertificateDecision>(options_.trustFingerprint)) {}
 
 SiteRun::~SiteRun() = default;
 
-int SiteRun::Run() {
-    if (!shared_.stop.Enter(*this)) {
+int SiteRun::run() {
+    if (!shared_.stop.enter(*this)) {
         // Never begun: the summary names it, and JSON has its object.
-        printer_.Failed("not started: " + shared_.stop.Words(), shared_.stop.Code());
-        return shared_.stop.Code();
+        printer_.failed("not started: " + shared_.stop.words(), shared_.stop.code());
+        return shared_.stop.code();
     }
-    const auto leave = qScopeGuard([this] { shared_.stop.Leave(*this); });
+    const auto leave = qScopeGuard([this] { shared_.stop.leave(*this); });
     currentRun = this;
     const auto forget = qScopeGuard([] { currentRun = nullptr; });
     try {
         return commands();
     } catch (const CliError& error) {
         report(error);
-        return error.Code();
+        return error.code();
     }
 }
 
@@ -94,13 +94,13 @@ void SiteRun::report(const CliError& error) {
     const std::string what = error.what();
     const std::string prefix = site() + ": ";
     PrintErrorLine(what);
-    printer_.Failed(what.rfind(prefix, 0) == 0 ? what.substr(prefix.size()) : what, error.Code());
+    printer_.failed(what.rfind(prefix, 0) == 0 ? what.substr(prefix.size()) : what, error.code());
     if (!loggedIn_) return;
     for (std::size_t i = begun_; i < shared_.commands.size(); ++i)
-        printer_.Skipped(MaskedEcho(shared_.commands[i]));
+        printer_.skipped(MaskedEcho(shared_.commands[i]));
 }
 
-void SiteRun::Keep(const std::exception& error) {
+void SiteRun::keep(const std::exception& error) {
     if (handlerError_) return;
     if (const auto* cliError = dynamic_cast<const CliError*>(&error))
         handlerError_ = *cliError;
@@ -110,7 +110,7 @@ void SiteRun::Keep(const std::exception& error) {
         handlerError_ = CliError(kExitUsage, site() + ": " + ShownText(error.what()));
 }
 
-void SiteRun::Stop(int goodbyeMs) {
+void SiteRun::stop(int goodbyeMs) {
     // Runs where the session does, at its next wait, or never when the run ends first.
     QMetaObject::invokeMethod(
         &inThread_,
@@ -137,7 +137,7 @@ void SiteRun::fail(CliExit code, const std::string& why) const {
 }
 
 void SiteRun::failStopped() const {
-    throw CliError(CliExit(shared_.stop.Code()), site() + ": " + shared_.stop.Words());
+    throw CliError(CliExit(shared_.stop.code()), site() + ": " + shared_.stop.words());
 }
 
 void SiteRun::raiseKept() const {
@@ -153,7 +153,7 @@ int SiteRun::commands() {
         if (!options_.keepGoing) break;
     }
     for (std::size_t i = begun_; i < shared_.commands.size(); ++i)
-        printer_.Skipped(MaskedEcho(shared_.commands[i]));
+        printer_.skipped(MaskedEcho(shared_.commands[i]));
     logoff();
     return code;
 }
@@ -208,12 +208,12 @@ void SiteRun::login() {
             tryLogin();
             return;
         } catch (const CliError& error) {
-            if (!retryable_ || retry >= options_.retries || shared_.stop.Stopped()) throw;
+            if (!retryable_ || retry >= options_.retries || shared_.stop.stopped()) throw;
             const auto pause = retryPause(retry);
             if (options_.verbose)
                 PrintErrorLine(std::string(error.what()) + "; trying again in " + seconds(pause) + " (" +
                                std::to_string(retry + 1) + " of " + std::to_string(options_.retries) + ")");
-            if (!shared_.stop.Pause(pause)) failStopped();
+            if (!shared_.stop.pause(pause)) failStopped();
         }
     }
 }
@@ -227,13 +227,13 @@ void SiteRun::tryLogin() {
         SecretBytes& password;
         ~WipeAfterLogin() { password.clear(); }
     } wipe{ftp_->Password};
-    if (shared_.stop.Stopped()) failStopped();
+    if (shared_.stop.stopped()) failStopped();
     try {
         ftp_->Connect();
     } catch (const EFTPError& error) {
         raiseKept();
-        if (shared_.stop.Stopped()) failStopped();
-        const std::optional<std::string> certificate = decision_->Why();
+        if (shared_.stop.stopped()) failStopped();
+        const std::optional<std::string> certificate = decision_->why();
         // A refusal of the site (a login refused, a 5xx greeting: the error is its reply)
         // or of its certificate is met again; a connection that failed, closed, went
         // silent or was told to come back later (4xx) may not be.
@@ -252,16 +252,16 @@ void SiteRun::tryLogin() {
 }
 
 bool SiteRun::send(const std::string& command) {
-    if (shared_.stop.Stopped()) failStopped();
+    if (shared_.stop.stopped()) failStopped();
     ++begun_;
     const std::string shown = MaskedEcho(command);
-    printer_.Begin(shown);
+    printer_.begin(shown);
     phase_ = Phase::Echo;
     try {
         ftp_->DoCommand(command, shown);
     } catch (const EFTPError& error) {
         raiseKept();
-        if (shared_.stop.Stopped()) failStopped();
+        if (shared_.stop.stopped()) failStopped();
         fail(kExitConnection, ShownText(shown) + ": " + ShownText(error.Message()));
     } catch (const EAbort&) {
         raiseKept();
@@ -270,7 +270,7 @@ bool SiteRun::send(const std::string& command) {
     raiseKept();
     phase_ = Phase::Other;
     const int code = ftp_->ReplyNumber();
-    printer_.End(code);
+    printer_.end(code);
     const bool done = code >= 100 && code <= 399;
     if (!done) PrintErrorLine(site() + ": " + ShownText(shown) + ": " + ShownText(ftp_->ReplyText()));
     return done;
@@ -295,12 +295,12 @@ void SiteRun::onStatus(const TStatusLines& lines) {
         // A line too long for the client comes in pieces: one line all the same.
         const bool continues = i + 1 == lines.size() && lines.continues();
         if (replyLine) {
-            printer_.Line(lines[i], continues);
+            printer_.line(lines[i], continues);
         } else if (options_.verbose) {
             // Trimmed as the window trims it: a long line as a whole, not piece by piece.
             const StatusTrim::Part part = verboseTrim_.next(lines[i], i == 0 && lines.joins(), continues);
             const std::string prefix =
-                options_.ManySites() && !part.joins ? ShownText(name_) + ": " : std::string();
+                options_.manySites() && !part.joins ? ShownText(name_) + ": " : std::string();
             const std::string shown =
                 part.joins ? std::string(part.held) + std::string(part.text) : std::string(part.text);
             PrintStatusText(prefix + ShownText(shown), !continues);

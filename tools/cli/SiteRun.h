@@ -44,12 +44,12 @@ public:
 
     // The exit code of this site; its failure, if any, told in one line on standard error
     // (and as a JSON object with --json).
-    int Run();
+    int run();
     // An error raised in one of the client's event handlers (a pin the store cannot take,
     // an output that cannot be written) is kept, and ends the run in place of whatever
     // the client then reports.
-    void Keep(const std::exception& error);
-    void Stop(int goodbyeMs) override;
+    void keep(const std::exception& error);
+    void stop(int goodbyeMs) override;
 
 private:
     enum class Phase { Other, Echo, Reply };

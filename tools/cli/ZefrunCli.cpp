@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
             options.verbose ? std::chrono::milliseconds::zero() : kQuietStoreWait);
         return run(options);
     } catch (const CliError& error) {
-        return fail(error.what(), error.Code());
+        return fail(error.what(), error.code());
     } catch (const std::exception& error) {
         return fail(error.what(), kExitUsage);
     }

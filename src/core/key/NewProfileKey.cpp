@@ -13,14 +13,14 @@ SecretBytes randomHex(size_t bytes) {
     return SecretBytes::taken(raw).toHex();
 }
 
-std::string NewKeyringItemId() {
+std::string newKeyringItemId() {
     return std::string(randomHex(16).view());
 }
 
 } // namespace
 
 KeyInForce NewKeyringKey() {
-    KeyInForce key{randomHex(32), {Protection::Keyring, NewKeyringItemId(), {}}};
+    KeyInForce key{randomHex(32), {Protection::Keyring, newKeyringItemId(), {}}};
     // Noted first: killed once the item is written, the store still knows to remove it.
     NoteKeyringItemLeft(key.protection.keyringItem);
     WriteKeyringKey(key.protection.keyringItem, key.key);
