@@ -5,6 +5,7 @@ everything would let the layering, the format, the guide and the licence lines d
 unseen."""
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -111,6 +112,38 @@ class CheckGuide(unittest.TestCase):
                 self.assertEqual(result.returncode, 0 if passes else 1, result.stderr)
                 if not passes:
                     self.assertIn(f"docs/ARCHITECTURE.md:3: names {written}", result.stderr)
+
+
+@unittest.skipUnless(shutil.which("clang-tidy"), "needs clang-tidy")
+class CheckNames(unittest.TestCase):
+    # (a file of tools/cli, the names the check reports; empty: it passes)
+    CASES = [
+        ("int ReadSite() { return 0; }\n", []),
+        ("namespace {\nint readLine() { return 1; }\n}\nint Use() { return readLine(); }\n", []),
+        ("namespace {\nint ReadLine() { return 1; }\n}\nint Use() { return ReadLine(); }\n", ["ReadLine"]),
+        ("int readSite() { return 0; }\n", ["readSite"]),
+        ("class Printer {\npublic:\n    void Begin() {}\n    void end() {}\n};\n", ["Begin"]),
+        ("class Store {\n    int count = 0;\n    int size_ = 0;\n\npublic:\n    int n() { return count + size_; }\n};\n",
+         ["count"]),
+        ("struct Options {\n    bool allSites = false;\n    int JobCount = 1;\n};\n", ["JobCount"]),
+        ("const int kLimit = 3;\nconst int Other = 4;\nint Use() { return kLimit + Other; }\n", ["Other"]),
+        ("enum class Exit { Ok, kUsage, bad };\n", ["bad"]),
+    ]
+
+    def test_each_name_is_held_to_the_rule_of_its_kind(self):
+        for text, names in self.CASES:
+            with self.subTest(text=text), tempfile.TemporaryDirectory() as tmp:
+                root = pathlib.Path(tmp)
+                shutil.copy(SCRIPTS.parent / ".clang-tidy", root)
+                write(root, "tools/cli/Run.cpp", text)
+                (root / "build").mkdir()
+                (root / "build" / "compile_commands.json").write_text(
+                    '[{"directory": "%s", "command": "clang++ -std=c++20 -c tools/cli/Run.cpp", '
+                    '"file": "tools/cli/Run.cpp"}]' % root)
+                result = subprocess.run([str(SCRIPTS / "check-names"), str(root)], capture_output=True, text=True)
+                self.assertEqual(result.returncode, 1 if names else 0, result.stderr)
+                reported = sorted(set(re.findall(r"invalid case style for [a-z ]+ '(\w+)'", result.stderr)))
+                self.assertEqual(reported, sorted(names), result.stderr)
 
 
 @unittest.skipUnless(shutil.which("clang-format") and shutil.which("git"), "needs clang-format and git")
