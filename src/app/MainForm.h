@@ -155,6 +155,9 @@ public:
     // Before LOGiN: the key in force is held, or, locked, the operator typed the password;
     // otherwise the box says why nothing is sent.
     bool LoginPasswordReady();
+    // After a key change that another program's open transaction kept from wiping the
+    // old key's pages from the store file: the status says so until a retry wipes them.
+    void WipeOldPagesOnceFree();
     void ProtectPasswordsClick(QObject* Sender);
     void UnlockPasswordsClick(QObject* Sender);
     bool PasswordsLocked() const { return !LockedWhy.empty(); }

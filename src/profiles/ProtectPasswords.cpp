@@ -87,12 +87,12 @@ QString outcomeText(const KeyChangeOutcome& outcome, Protection protection) {
     return text;
 }
 
-// Until another program's open transaction ends, the store file keeps the pages the change
-// replaced; the status says so until they are wiped.
-void wipeOldPagesOnceFree(TfrmMain& form) {
-    form.MessagePanel()->setText(kOldPagesWaiting);
-    auto* retry = new QTimer(&form);
-    QObject::connect(retry, &QTimer::timeout, &form, [&form, retry] {
+} // namespace
+
+void TfrmMain::WipeOldPagesOnceFree() {
+    MessagePanel()->setText(kOldPagesWaiting);
+    auto* retry = new QTimer(this);
+    QObject::connect(retry, &QTimer::timeout, this, [this, retry] {
         RunGuarded([&] {
             bool wiped = true;
             try {
@@ -103,13 +103,11 @@ void wipeOldPagesOnceFree(TfrmMain& form) {
             }
             if (!wiped) return;
             retry->deleteLater();
-            form.MessagePanel()->setText("The old key's pages are wiped from the store");
+            MessagePanel()->setText("The old key's pages are wiped from the store");
         });
     });
     retry->start(kWipeRetryMs);
 }
-
-} // namespace
 
 void TfrmMain::WirePasswordProtection() {
     WireHandler(ProtectPasswords1, &QAction::triggered, &TfrmMain::ProtectPasswordsClick);
@@ -131,6 +129,6 @@ void TfrmMain::ProtectPasswordsClick(QObject*) {
     const KeyChangeOutcome outcome = ChangeProfileKey(SavedKey, *to);
     SavedKey = std::move(*to);
     SAP.SetKey(SavedKey.key.view());
-    if (outcome.oldPagesLeft) wipeOldPagesOnceFree(*this);
+    if (outcome.oldPagesLeft) WipeOldPagesOnceFree();
     dialogs().ShowMessage(outcomeText(outcome, SavedKey.protection.kind));
 }

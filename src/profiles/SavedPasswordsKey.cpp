@@ -69,6 +69,8 @@ void TfrmMain::KeySavedPasswords(const std::string& changed) {
         SAP.SetKey(SavedKey.key.view());
         LockedWhy.clear();
         if (!changed.empty()) MessagePanel()->setText("Saved passwords: " + sentence(changed));
+        // A cost raise at this unlock is a key change of its own.
+        if (SavedKey.oldPagesLeft) WipeOldPagesOnceFree();
     } catch (const Exception& error) {
         // Never the default key in its place: new passwords would be saved under a key
         // the others are not under.

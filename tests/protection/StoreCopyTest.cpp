@@ -4,6 +4,8 @@
 // holds, not under the default key. Where another program's open transaction keeps the
 // old pages in the log, the program says so and wipes them once it ends.
 #include "ProtectionFixture.h"
+#include "core/key/MasterPassword.h"
+#include "core/key/ProfileKeyChange.h"
 #include "form/FormHarness.h"
 
 #include <QAction>
@@ -72,6 +74,14 @@ protected:
         ASSERT_TRUE(
             waitUntil([&] { return holder.canReadLine() || holder.state() == QProcess::NotRunning; }));
         ASSERT_EQ(holder.readLine(), "held\n") << holder.readAllStandardError().toStdString();
+    }
+    // The store under a master password lock below today's costs, as an older release made
+    // it: the next unlock raises the costs, a key change of its own.
+    void cheapLock() {
+        auto [cheap, cheapKey] = NewMasterLock(SecretBytes(kMaster), 1, 8 * 1024);
+        ChangeProfileKey(ProfileKeyInForce([](int) { return std::optional(SecretBytes(kMaster)); }),
+                         {std::move(cheapKey), {Protection::MasterPassword, {}, cheap}});
+        ASSERT_EQ(stored("Kolvenbra\\Options", "MasterCost"), "argon2id t=1 m=8192 p=1");
     }
     void release(QProcess& holder) {
         holder.write("\n");
@@ -163,4 +173,54 @@ TEST_F(StoreCopy, TheWindowSaysWhileAnOpenTransactionKeepsTheOldPagesAndWipesThe
     ASSERT_TRUE(waitUntil(
         [&] { return h->MessagePanel()->text() == "The old key's pages are wiped from the store"; }));
     EXPECT_EQ(copyGivesAway(old), std::vector<std::string>());
+}
+
+TEST_F(StoreCopy, ACostRaiseAtUnlockWipesTheOldPagesOnceAnOpenTransactionEnds) {
+    const struct {
+        const char* what;
+        QStringList args; // the console tool's, "MASTER" the master password's file; none: the window
+        const char* program;
+    } cases[] = {
+        {"zefrun-cli run",
+         {"run", "alpha", "SITE WHO", "--master-password-file", "MASTER"},
+         ZEFRUN_CLI_BINARY},
+        {"zefrun-reg rekey", {"rekey", "--master-password-file", "MASTER"}, ZEFRUN_REG_BINARY},
+        {"the window", {}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.destroy();
+        cheapLock();
+        const std::vector<std::string> old = storedPasswords();
+        QProcess holder;
+        startHolder(holder);
+        if (c.program) {
+            QStringList args = c.args;
+            args.replaceInStrings("MASTER", secretFile("master", kMaster));
+            QProcess tool;
+            tool.setProcessEnvironment(keyringSession());
+            tool.start(c.program, args);
+            QByteArray err;
+            ASSERT_TRUE(waitForStandardError(tool, "waiting for it to end to wipe them", err))
+                << err.toStdString();
+            release(holder);
+            // Waited with events: the scripted server answers the run in this thread.
+            ASSERT_TRUE(waitUntil([&] { return tool.state() == QProcess::NotRunning; }));
+            err += tool.readAllStandardError();
+            EXPECT_EQ(tool.exitCode(), 0) << err.toStdString();
+            EXPECT_TRUE(err.contains(": the old key's pages are wiped")) << err.toStdString();
+        } else {
+            h.dialogs().clear();
+            h.dialogs().answerInput(QString::fromStdString(kMaster));
+            h.create(false);
+            EXPECT_EQ(h->MessagePanel()->text(),
+                      "Another program's open transaction keeps the old key's pages in the "
+                      "store: they are wiped once it ends");
+            release(holder);
+            ASSERT_TRUE(waitUntil(
+                [&] { return h->MessagePanel()->text() == "The old key's pages are wiped from the store"; }));
+        }
+        EXPECT_EQ(stored("Kolvenbra\\Options", "MasterCost"), "argon2id t=3 m=131072 p=1");
+        EXPECT_EQ(copyGivesAway(old), std::vector<std::string>());
+    }
 }

@@ -6,6 +6,7 @@
 #include "cipher/Diamond.h"
 #include "core/StoreLayout.h"
 #include "core/key/ConsoleMasterPassword.h"
+#include "core/key/ConsoleOldKeyPages.h"
 #include "core/sites/CertificatePin.h"
 #include "core/sites/SavedSite.h"
 #include "core/sites/SiteSecurity.h"
@@ -75,6 +76,7 @@ ProfileCipherInForce ProfileCipher(const CliOptions& options, const std::string&
     try {
         KeyInForce key = ProfileKeyInForce(
             ConsoleMasterPassword(options.masterPasswordFile, masterPasswordCommand(options)));
+        WipeOldKeyPagesWaiting(key.oldPagesLeft, "zefrun-cli");
         TDiamond cipher(key.key.view());
         return {std::move(key), std::move(cipher)};
     } catch (const EKeyUnavailable& failure) {

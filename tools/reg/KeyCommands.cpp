@@ -4,13 +4,12 @@
 #include "ConsoleText.h"
 #include "ToolError.h"
 #include "core/key/ConsoleMasterPassword.h"
+#include "core/key/ConsoleOldKeyPages.h"
 #include "core/key/KeyringKey.h"
 #include "core/key/NewProfileKey.h"
 #include "core/key/ProfileKeyChange.h"
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 namespace {
 
@@ -19,26 +18,18 @@ void report(const SiteLeft& left) {
                  left.why.c_str());
 }
 
-// A copy of the store file alone must not give away a password under the old key.
-void wipeOldPages(const KeyChangeOutcome& outcome) {
-    if (!outcome.oldPagesLeft) return;
-    std::fprintf(stderr, "zefrun-reg: another program's open transaction keeps the old key's pages in the "
-                         "store; waiting for it to end to wipe them\n");
-    while (!WipeOldKeyPages())
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::fprintf(stderr, "zefrun-reg: the old key's pages are wiped\n");
-}
-
 } // namespace
 
 KeyInForce ConsoleKeyInForce(const Arguments& args, SecretBytes* password) {
     const MasterPasswordSource console = ConsoleMasterPassword(args.Value(kMasterPasswordFile));
     try {
-        return ProfileKeyInForce([&](int attempt) {
+        KeyInForce key = ProfileKeyInForce([&](int attempt) {
             std::optional<SecretBytes> given = console(attempt);
             if (given && password) *password = given->copy();
             return given;
         });
+        WipeOldKeyPagesWaiting(key.oldPagesLeft, "zefrun-reg");
+        return key;
     } catch (const EKeyUnavailable& failure) {
         throw ToolError(kExitBadInput, ConsoleKeyFailure(failure) + "; nothing was changed");
     }
@@ -59,7 +50,7 @@ int ChangeKey(const KeyInForce& from, const KeyInForce& to) {
         std::printf("re-enciphering the passwords of %zu saved site(s)\n", sites);
         std::fflush(stdout);
     });
-    wipeOldPages(outcome);
+    WipeOldKeyPagesWaiting(outcome.oldPagesLeft, "zefrun-reg");
     if (!outcome.staleItem.empty())
         std::fprintf(stderr, "zefrun-reg: the old \"%s\" item stays in the desktop keyring: %s\n",
                      kKeyringItemName, outcome.staleItem.c_str());

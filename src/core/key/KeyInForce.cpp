@@ -25,7 +25,7 @@ SecretBytes keyringKey(const std::string& item) {
 KeyInForce raisedCosts(KeyInForce opened, const SecretBytes& password) {
     try {
         KeyInForce raised = NewMasterKey(password);
-        ChangeProfileKey(opened, raised);
+        raised.oldPagesLeft = ChangeProfileKey(opened, raised).oldPagesLeft;
         return raised;
     } catch (const Exception&) {
         return opened;

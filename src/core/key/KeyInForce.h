@@ -17,6 +17,9 @@ using MasterPasswordSource = std::function<std::optional<SecretBytes>(int attemp
 struct KeyInForce {
     SecretBytes key;
     ProtectionRecord protection; // how it was reached
+    // The lock's costs were raised as it was opened, and another program's open
+    // transaction keeps the old lock's pages in the store file: WipeOldKeyPages until done.
+    bool oldPagesLeft = false;
 };
 
 // The key cannot be had: the message says why, naming the protection.
