@@ -3,12 +3,16 @@
 
 #include "platform/widgets/JpegImage.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 static void loadResources() {
     Q_INIT_RESOURCE(Zefrun);
@@ -43,4 +47,18 @@ TSplashScreen::TSplashScreen(QWidget* owner)
 
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
+}
+
+void TSplashScreen::showPainted(int boundMs) {
+    show();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer wake;
+    wake.setSingleShot(true);
+    while (!windowHandle()->isExposed() && elapsed.elapsed() < boundMs) {
+        wake.start(int(boundMs - elapsed.elapsed()));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    // Where the display shows windows without an expose, the paint is asked for here.
+    if (windowHandle()->isExposed()) repaint();
 }

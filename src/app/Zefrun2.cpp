@@ -12,12 +12,17 @@
 #include "platform/dialogs/TApplication.h"
 #include "platform/system/SecretMemory.h"
 #include "platform/system/TerminationSignal.h"
+#include "platform/widgets/FirstPaintMark.h"
 
 #include <QPointer>
 #include <cstdio>
 #include <memory>
 
+#include <chrono>
 namespace {
+
+// Long enough for any display to map a window, short enough not to hold up a start.
+const int kSplashPaintBoundMs = 1000;
 
 int told(const TCommandLineAnswer& answer) {
     std::fputs(answer.out.c_str(), stdout);
@@ -49,9 +54,8 @@ int main(int argc, char** argv) {
     LoadQtTranslations(*app);
 
     auto* splash = new TSplashScreen();
-    splash->show();
-    splash->repaint();
-    QApplication::processEvents();
+    TFirstPaintMark::watch(*splash, "splash");
+    splash->showPainted(kSplashPaintBoundMs);
 
     // A store that cannot be read stops the start with its error, as a box, not a crash.
     std::unique_ptr<TfrmMain> frmMain;
@@ -67,6 +71,7 @@ int main(int argc, char** argv) {
     OnTerminationSignal([window] {
         if (window) window->close();
     });
+    TFirstPaintMark::watch(*frmMain, "main");
     frmMain->show();
     frmMain->activateWindow();
     if (commandLine.site) PickSiteAtStart(*frmMain, QString::fromLocal8Bit(*commandLine.site));

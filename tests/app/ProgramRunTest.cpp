@@ -57,6 +57,41 @@ TEST(Program, StartsPastItsSplashAndEndsCleanlyWhenClosed) {
     }
 }
 
+// The start-up benchmark's marks: each window's first paint on the display, the splash's
+// before the main window's, and nothing written unless asked for.
+TEST(Program, NotesTheSplashsFirstPaintThenTheMainWindowsOnlyWhenAsked) {
+    VirtualDisplay x11;
+    ASSERT_FALSE(x11.name().isEmpty()) << "Xvfb (package xvfb) did not start";
+    for (const bool asked : {true, false}) {
+        SCOPED_TRACE(asked ? "asked" : "not asked");
+        TempStore store;
+        if (asked) qputenv("ZEFRUN_MARK_FIRST_PAINT", "1");
+        RunningProgram program("xcb", x11.name(), QProcess::SeparateChannels);
+        qunsetenv("ZEFRUN_MARK_FIRST_PAINT");
+        ASSERT_FALSE(xtools::shownWindow(x11.name(), "^Zefrun v2.0 by Kolvenbra$").isEmpty());
+        QByteArray errors;
+        const auto markAt = [&](const char* name) {
+            const QByteArray mark = QByteArray("first paint ") + name + " ";
+            const qsizetype at = errors.indexOf(mark);
+            return at < 0 ? -1 : errors.mid(at + mark.size()).split('\n').value(0).toLongLong();
+        };
+        waitUntil(
+            [&] {
+                errors += program.process.readAllStandardError();
+                return markAt("main") > 0 || !asked;
+            },
+            kBoundMs);
+        ASSERT_TRUE(program.closeWithin(kBoundMs));
+        errors += program.process.readAllStandardError();
+        if (!asked) {
+            EXPECT_FALSE(errors.contains("first paint")) << errors.constData();
+            continue;
+        }
+        EXPECT_GT(markAt("splash"), 0) << errors.constData();
+        EXPECT_LT(markAt("splash"), markAt("main")) << errors.constData();
+    }
+}
+
 TEST(Program, ClosedWhileItAwaitsASilentServerItEndsAtOnce) {
     VirtualDisplay x11;
     ASSERT_FALSE(x11.name().isEmpty()) << "Xvfb (package xvfb) did not start";

@@ -13,7 +13,9 @@ class RunningProgram {
 public:
     static constexpr int kBoundMs = 30000;
 
-    RunningProgram(const char* platform, const QString& display) {
+    // errors: SeparateChannels to read what the program writes on standard error.
+    RunningProgram(const char* platform, const QString& display,
+                   QProcess::ProcessChannelMode errors = QProcess::ForwardedErrorChannel) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"})
             env.remove(name);
@@ -23,7 +25,7 @@ public:
         env.insert("XDG_CONFIG_HOME", home_.filePath("config"));
         env.insert("XDG_RUNTIME_DIR", home_.path());
         process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.setProcessChannelMode(errors);
         process.start(ZEFRUN_BINARY, {});
     }
     ~RunningProgram() {
