@@ -49,6 +49,9 @@ inline constexpr char kMasterCheckValue[] = "MasterCheck";
 // separated by blanks: a key change that a kill cut short leaves none behind for good, as
 // the next key change removes them from the keyring.
 inline constexpr char kKeyringItemsLeftValue[] = "KeyringItemsLeft";
+// The store's own random id, made with its first keyring item: every item it writes
+// carries it (and the store's path), so the keyring tells which store an item is of.
+inline constexpr char kStoreIdValue[] = "StoreId";
 // Every value of the options key that says where the key is: in a protected store only
 // protect, unprotect and rekey change them.
 inline constexpr const char* kProtectionValues[] = {kCipherKeyValue,  kProtectionValue, kKeyringItemValue,

@@ -47,6 +47,8 @@ TEST_F(NoDowngrade, AnImportNeverChangesTheProtectionOfAProtectedStore) {
          "[HKEY_CURRENT_USER\\Kolvenbra\\Options]\r\n\"CipherKey\"=\"attacker\"\r\n"},
         {"another kind", "[HKEY_CURRENT_USER\\Kolvenbra\\Options]\r\n\"Protection\"=\"keyring\"\r\n"
                          "\"KeyringItem\"=\"0123\"\r\n"},
+        // The keyring items of another store's id would be taken at the next key change.
+        {"another store's id", "[HKEY_CURRENT_USER\\Kolvenbra\\Options]\r\n\"StoreId\"=\"0123\"\r\n"},
     };
     const std::string salt = stored(kOptions, "MasterSalt");
     for (const auto& c : refused) {

@@ -95,6 +95,8 @@ std::optional<std::vector<std::optional<RegistryValue>>> ProtectedStoreValues(Re
     }
     // A file naming items to remove could have another store's key removed.
     values.push_back(options ? store.Value(*options, kKeyringItemsLeftValue) : std::nullopt);
+    // Nor one that names another store's id, whose items the next key change would take.
+    values.push_back(options ? store.Value(*options, kStoreIdValue) : std::nullopt);
     if (!marked) return std::nullopt;
     return values;
 }

@@ -2,11 +2,12 @@
 #include "core/key/KeyringItemsLeft.h"
 
 #include "core/StoreLayout.h"
-#include "core/key/KeyringKey.h"
+#include "core/key/RandomBytes.h"
 #include "platform/registry/RegIniFile.h"
 #include "platform/registry/RegistryStore.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QList>
 #include <algorithm>
 
@@ -16,6 +17,32 @@ using namespace StoreLayout;
 
 std::optional<RegistryStore::KeyId> optionsKey(RegistryStore& store) {
     return store.FindKey(RegistryStore::kRoot, {kProgramKey, kOptionsKey});
+}
+
+// The store's id, in the caller's transaction; empty while it has none.
+std::string storeId(RegistryStore& store) {
+    const auto options = optionsKey(store);
+    if (!options) return {};
+    const std::optional<RegistryValue> value = store.Value(*options, kStoreIdValue);
+    return value && value->IsString() ? value->Text() : std::string();
+}
+
+std::string storePath() {
+    return QFileInfo(QString::fromStdString(RegistryFilePath())).absoluteFilePath().toStdString();
+}
+
+// The keyring's items of the store, but inForce; none for a store without an id.
+std::vector<std::string> labelledItems(RegistryStore& store, const std::string& inForce) {
+    std::string id;
+    {
+        StoreTransaction snapshot(store, StoreTransaction::Read);
+        id = storeId(store);
+        snapshot.Commit();
+    }
+    if (id.empty()) return {};
+    std::vector<std::string> items = KeyringItemsOf({storePath(), id});
+    std::erase(items, inForce);
+    return items;
 }
 
 } // namespace
@@ -43,27 +70,44 @@ void WriteKeyringItemsLeft(RegistryStore& store, const std::vector<std::string>&
     store.SetValue(options, kKeyringItemsLeftValue, REG_SZ, text + '\0');
 }
 
-void NoteKeyringItemLeft(const std::string& item) {
+KeyringStore NoteKeyringItemLeft(const std::string& item) {
     auto store = RegistryStore::Open(RegistryFilePath());
     StoreTransaction transaction(*store);
     std::vector<std::string> items = KeyringItemsLeft(*store);
     items.push_back(item);
     WriteKeyringItemsLeft(*store, items);
+    std::string id = storeId(*store);
+    if (id.empty()) {
+        id = QByteArray::fromStdString(SystemRandomBytes(16)).toHex().toStdString();
+        const RegistryStore::KeyId options =
+            store->CreateKey(RegistryStore::kRoot, {kProgramKey, kOptionsKey});
+        store->SetValue(options, kStoreIdValue, REG_SZ, id + '\0');
+    }
     transaction.Commit();
+    return {storePath(), id};
 }
 
 std::string RemoveKeyringItemsLeft(const std::string& inForce) {
     auto store = RegistryStore::Open(RegistryFilePath());
+    std::string why;
+    // Searched before the note is read: an item another program writes now is noted first.
+    std::vector<std::string> labelled;
+    try {
+        labelled = labelledItems(*store, inForce);
+    } catch (const EKeyringFailure& failure) {
+        why = failure.Message();
+    }
     std::vector<std::string> noted;
     {
         StoreTransaction snapshot(*store, StoreTransaction::Read);
         noted = KeyringItemsLeft(*store);
         snapshot.Commit();
     }
-    if (noted.empty()) return {};
+    for (const std::string& item : labelled)
+        if (std::find(noted.begin(), noted.end(), item) == noted.end()) noted.push_back(item);
+    if (noted.empty()) return why;
     // The keyring is asked outside any transaction: it may take its time.
     std::vector<std::string> gone{inForce};
-    std::string why;
     for (const std::string& item : noted) {
         if (item == inForce) continue;
         try {

@@ -3,6 +3,7 @@
 
 #include "core/key/keyring/KeyringModule.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
@@ -13,6 +14,7 @@ struct KeyringModule {
     decltype(&zefrun_keyring_read) read = nullptr;
     decltype(&zefrun_keyring_write) write = nullptr;
     decltype(&zefrun_keyring_delete) remove = nullptr;
+    decltype(&zefrun_keyring_items) items = nullptr;
     std::string failure; // why the module could not be had; empty once it is loaded
     // Held for the program's life and never unloaded or destroyed, so that nothing of the
     // module goes away while the program still runs at exit.
@@ -38,7 +40,8 @@ KeyringModule loadModule() {
         module.read = reinterpret_cast<decltype(module.read)>(library->resolve("zefrun_keyring_read"));
         module.write = reinterpret_cast<decltype(module.write)>(library->resolve("zefrun_keyring_write"));
         module.remove = reinterpret_cast<decltype(module.remove)>(library->resolve("zefrun_keyring_delete"));
-        if (!module.read || !module.write || !module.remove) {
+        module.items = reinterpret_cast<decltype(module.items)>(library->resolve("zefrun_keyring_items"));
+        if (!module.read || !module.write || !module.remove || !module.items) {
             module.failure =
                 "the desktop keyring support cannot be loaded: " + library->errorString().toStdString();
         }
@@ -79,11 +82,21 @@ SecretBytes ReadKeyringKey(const std::string& item) {
     return text;
 }
 
-void WriteKeyringKey(const std::string& item, const SecretBytes& key) {
+void WriteKeyringKey(const std::string& item, const SecretBytes& key, const KeyringStore& store) {
+    std::string text;
+    const int status = keyringModule().write(kKeyringItemName, item.c_str(), key.data(), key.size(),
+                                             store.path.c_str(), store.id.c_str(), appendText, &text);
+    answered(status, std::move(text));
+}
+
+std::vector<std::string> KeyringItemsOf(const KeyringStore& store) {
     std::string text;
     const int status =
-        keyringModule().write(kKeyringItemName, item.c_str(), key.data(), key.size(), appendText, &text);
-    answered(status, std::move(text));
+        keyringModule().items(kKeyringItemName, store.path.c_str(), store.id.c_str(), appendText, &text);
+    std::vector<std::string> items;
+    for (const QByteArray& item : QByteArray::fromStdString(answered(status, std::move(text))).split('\n'))
+        if (!item.isEmpty()) items.push_back(item.toStdString());
+    return items;
 }
 
 void DeleteKeyringKey(const std::string& item) {

@@ -7,6 +7,7 @@
 #include "platform/system/SecretBytes.h"
 
 #include <string>
+#include <vector>
 
 inline constexpr char kKeyringItemName[] = "Zefrun saved-site key";
 
@@ -24,7 +25,17 @@ private:
 
 // The key of item; raises EKeyringFailure.
 SecretBytes ReadKeyringKey(const std::string& item);
-// Stores key as item, replacing one of that id; raises EKeyringFailure.
-void WriteKeyringKey(const std::string& item, const SecretBytes& key);
+// The store an item belongs to, as the item's label and attributes name it: the store
+// file's path and the store's own random id (a copy or a store moved keeps the id).
+struct KeyringStore {
+    std::string path;
+    std::string id;
+};
+
+// Stores key as item of store, replacing one of that id; raises EKeyringFailure.
+void WriteKeyringKey(const std::string& item, const SecretBytes& key, const KeyringStore& store);
+// The ids of the items the keyring holds for store (both its path and its id); none where
+// the keyring speaks no Secret Service. Raises EKeyringFailure.
+std::vector<std::string> KeyringItemsOf(const KeyringStore& store);
 // Removes item; one that is gone already is no failure. Raises EKeyringFailure.
 void DeleteKeyringKey(const std::string& item);

@@ -22,8 +22,8 @@ std::string newKeyringItemId() {
 KeyInForce NewKeyringKey() {
     KeyInForce key{randomHex(32), {Protection::Keyring, newKeyringItemId(), {}}};
     // Noted first: killed once the item is written, the store still knows to remove it.
-    NoteKeyringItemLeft(key.protection.keyringItem);
-    WriteKeyringKey(key.protection.keyringItem, key.key);
+    const KeyringStore store = NoteKeyringItemLeft(key.protection.keyringItem);
+    WriteKeyringKey(key.protection.keyringItem, key.key, store);
     return key;
 }
 

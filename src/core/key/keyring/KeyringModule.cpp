@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/key/keyring/KeyringModule.h"
 
+#include "core/key/keyring/SecretService.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -79,6 +81,25 @@ template <typename Call> int guarded(ZefrunKeyringSink sink, void* context, Call
     }
 }
 
+// The attributes QtKeychain gives an item (its lookups match them, so items written
+// before the store's own were added still read), and the store's path and id.
+SecretService::Attributes itemAttributes(const char* service, const char* item, const char* storePath,
+                                         const char* storeId) {
+    return {{QStringLiteral("xdg:schema"), QStringLiteral("org.qt.keychain")},
+            {QStringLiteral("server"), QString::fromUtf8(service)},
+            {QStringLiteral("user"), QString::fromUtf8(item)},
+            {QStringLiteral("type"), QStringLiteral("plaintext")},
+            {QString::fromLatin1(kKeyringStoreAttribute), QString::fromUtf8(storePath)},
+            {QString::fromLatin1(kKeyringStoreIdAttribute), QString::fromUtf8(storeId)}};
+}
+
+int writeThroughQtKeychain(const char* service, const char* item, const char* text, std::size_t size,
+                           ZefrunKeyringSink sink, void* context) {
+    QKeychain::WritePasswordJob job(QString::fromUtf8(service));
+    job.setTextData(QString::fromUtf8(text, static_cast<qsizetype>(size)));
+    return finish(job, service, item, sink, context);
+}
+
 } // namespace
 
 extern "C" {
@@ -98,11 +119,36 @@ int zefrun_keyring_read(const char* service, const char* item, ZefrunKeyringSink
 }
 
 int zefrun_keyring_write(const char* service, const char* item, const char* text, std::size_t size,
+                         const char* storePath, const char* storeId, ZefrunKeyringSink sink, void* context) {
+    return guarded(sink, context, [&] {
+        QByteArray secret(text, static_cast<qsizetype>(size));
+        const QString label =
+            QStringLiteral("%1 (%2)").arg(QString::fromUtf8(service), QString::fromUtf8(storePath));
+        const auto failure =
+            SecretService::WriteItem(label, itemAttributes(service, item, storePath, storeId), secret);
+        ::explicit_bzero(secret.data(), static_cast<std::size_t>(secret.size()));
+        // A keyring that speaks no Secret Service (a KWallet of its own) takes the item unlabelled.
+        if (failure && failure->noService)
+            return writeThroughQtKeychain(service, item, text, size, sink, context);
+        if (failure) return fail(ZefrunKeyringUnreachable, failure->message.toStdString(), sink, context);
+        return static_cast<int>(ZefrunKeyringOk);
+    });
+}
+
+int zefrun_keyring_items(const char* service, const char* storePath, const char* storeId,
                          ZefrunKeyringSink sink, void* context) {
     return guarded(sink, context, [&] {
-        QKeychain::WritePasswordJob job(QString::fromUtf8(service));
-        job.setTextData(QString::fromUtf8(text, static_cast<qsizetype>(size)));
-        return finish(job, service, item, sink, context);
+        QStringList items;
+        const SecretService::Attributes match{
+            {QStringLiteral("server"), QString::fromUtf8(service)},
+            {QString::fromLatin1(kKeyringStoreAttribute), QString::fromUtf8(storePath)},
+            {QString::fromLatin1(kKeyringStoreIdAttribute), QString::fromUtf8(storeId)}};
+        const auto failure = SecretService::ItemsWith(match, QStringLiteral("user"), items);
+        if (failure && failure->noService) return static_cast<int>(ZefrunKeyringOk);
+        if (failure) return fail(ZefrunKeyringUnreachable, failure->message.toStdString(), sink, context);
+        const QByteArray text = items.join('\n').toUtf8();
+        sink(context, text.constData(), static_cast<std::size_t>(text.size()));
+        return static_cast<int>(ZefrunKeyringOk);
     });
 }
 
