@@ -83,6 +83,15 @@ protected:
                          {std::move(cheapKey), {Protection::MasterPassword, {}, cheap}});
         ASSERT_EQ(stored("Kolvenbra\\Options", "MasterCost"), "argon2id t=1 m=8192 p=1");
     }
+    // The window's status while holder keeps the old pages, and once it lets them go.
+    void windowWipesOnceReleased(QProcess& holder) {
+        EXPECT_EQ(h->MessagePanel()->text(),
+                  "Another program's open transaction keeps the old key's pages in the "
+                  "store: they are wiped once it ends");
+        release(holder);
+        ASSERT_TRUE(waitUntil(
+            [&] { return h->MessagePanel()->text() == "The old key's pages are wiped from the store"; }));
+    }
     void release(QProcess& holder) {
         holder.write("\n");
         ASSERT_TRUE(holder.waitForFinished());
@@ -166,12 +175,7 @@ TEST_F(StoreCopy, TheWindowSaysWhileAnOpenTransactionKeepsTheOldPagesAndWipesThe
         h.dialogs().messages().back(),
         "The passwords of 2 saved site(s) are now protected by the desktop keyring.\nAnother program's open "
         "transaction keeps the old key's pages in the store: they are wiped once it ends.");
-    EXPECT_EQ(h->MessagePanel()->text(),
-              "Another program's open transaction keeps the old key's pages in the "
-              "store: they are wiped once it ends");
-    release(holder);
-    ASSERT_TRUE(waitUntil(
-        [&] { return h->MessagePanel()->text() == "The old key's pages are wiped from the store"; }));
+    windowWipesOnceReleased(holder);
     EXPECT_EQ(copyGivesAway(old), std::vector<std::string>());
 }
 
@@ -213,12 +217,7 @@ TEST_F(StoreCopy, ACostRaiseAtUnlockWipesTheOldPagesOnceAnOpenTransactionEnds) {
             h.dialogs().clear();
             h.dialogs().answerInput(QString::fromStdString(kMaster));
             h.create(false);
-            EXPECT_EQ(h->MessagePanel()->text(),
-                      "Another program's open transaction keeps the old key's pages in the "
-                      "store: they are wiped once it ends");
-            release(holder);
-            ASSERT_TRUE(waitUntil(
-                [&] { return h->MessagePanel()->text() == "The old key's pages are wiped from the store"; }));
+            windowWipesOnceReleased(holder);
         }
         EXPECT_EQ(stored("Kolvenbra\\Options", "MasterCost"), "argon2id t=3 m=131072 p=1");
         EXPECT_EQ(copyGivesAway(old), std::vector<std::string>());
