@@ -28,6 +28,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 const int kBoundMs = 30000;
+// A window manager that has only just named itself may still lose the first window mapped
+// on it; the warm-up tries again after this long.
+const int kWarmUpBoundMs = 3000;
+const int kWarmUpTries = 5;
 
 std::string besideSelf(const std::string& relative) {
     char self[4096] = {};
@@ -38,7 +42,8 @@ std::string besideSelf(const std::string& relative) {
 
 // Starts the program, reads its marks until every one named has come, ends it (SIGTERM,
 // as a desktop session does) and gives each mark's milliseconds after the start.
-std::map<std::string, double> firstPaints(const std::string& program, const std::vector<std::string>& names) {
+std::map<std::string, double> firstPaints(const std::string& program, const std::vector<std::string>& names,
+                                          int boundMs = kBoundMs) {
     int out[2];
     if (::pipe(out) != 0) std::exit(2);
     const Clock::time_point start = Clock::now();
@@ -57,7 +62,7 @@ std::map<std::string, double> firstPaints(const std::string& program, const std:
         pollfd fd{out[0], POLLIN, 0};
         const auto waited =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-        if (waited > kBoundMs || ::poll(&fd, 1, int(kBoundMs - waited)) <= 0) break;
+        if (waited > boundMs || ::poll(&fd, 1, int(boundMs - waited)) <= 0) break;
         char bytes[4096];
         const ssize_t got = ::read(out[0], bytes, sizeof bytes);
         if (got <= 0) break;
@@ -73,8 +78,8 @@ std::map<std::string, double> firstPaints(const std::string& program, const std:
     ::kill(pid, SIGTERM);
     ::waitpid(pid, nullptr, 0);
     ::close(out[0]);
-    if (marks.size() < names.size()) {
-        std::fprintf(stderr, "%s: no first paint within %d ms\n", program.c_str(), kBoundMs);
+    if (marks.size() < names.size() && boundMs == kBoundMs) {
+        std::fprintf(stderr, "%s: no first paint within %d ms\n", program.c_str(), boundMs);
         std::exit(1);
     }
     return marks;
@@ -98,7 +103,9 @@ int main(int argc, char** argv) {
     ::setenv("ZEFRUN_MARK_FIRST_PAINT", "1", 1);
     std::printf("platform: %s\n", display.platform().c_str());
 
-    firstPaints(bare, {"window"});
+    for (int tries = 1; firstPaints(bare, {"window"}, kWarmUpBoundMs).empty() && tries < kWarmUpTries;
+         ++tries) {
+    }
     firstPaints(zefrun, {"splash", "main"});
     std::vector<double> window, splash, main;
     for (int run = 0; run < runs; ++run) {

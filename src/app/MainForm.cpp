@@ -13,6 +13,7 @@
 #include "platform/ftp/NMFTP.h"
 #include "platform/outlookbar/AutoOutLookBar.h"
 #include "platform/registry/RegIniFile.h"
+#include "platform/registry/RegistryStore.h"
 #include "platform/widgets/Anchors.h"
 #include "platform/widgets/FontSubstitutes.h"
 #include "platform/widgets/HiddenEchoAccessibility.h"
@@ -87,9 +88,21 @@ QComboBox* editableCombo(QWidget* parent, const char* name, int left, int top, i
     return c;
 }
 
+// The store, opened once for the window's whole creation rather than once by each of the
+// readers that come and go in it. A store that cannot be opened is left to those readers,
+// which meet the failure and report it as they always do.
+std::shared_ptr<RegistryStore> storeKeptOpen() {
+    try {
+        return RegistryStore::Open(RegistryFilePath());
+    } catch (const Exception&) {
+        return nullptr;
+    }
+}
+
 } // namespace
 
 TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
+    const std::shared_ptr<RegistryStore> store = storeKeptOpen();
     setObjectName("frmMain");
     SetApplicationMainWindow(this);
     CreateComponents();
