@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 std::abort();
         });
     } catch (const RegFileError& error) {
-        if (error.Line() < 1) std::abort();
+        if (error.line() < 1) std::abort();
     }
     return 0;
 }

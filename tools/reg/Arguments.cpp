@@ -4,7 +4,7 @@
 #include "ToolError.h"
 #include "platform/registry/RegistryNames.h"
 
-std::optional<std::string> Arguments::Value(const std::string& name) const {
+std::optional<std::string> Arguments::value(const std::string& name) const {
     auto found = switches.find(name);
     if (found == switches.end()) return std::nullopt;
     return found->second;
@@ -20,7 +20,7 @@ Arguments ParseArguments(const std::vector<std::string>& args, const std::vector
             parsed.positional.push_back(args[i]);
             continue;
         }
-        if (parsed.Has(option->name))
+        if (parsed.has(option->name))
             throw ToolError(kExitBadInput, std::string(option->name) + " is given twice");
         std::string value;
         if (option->takesValue) {

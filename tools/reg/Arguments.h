@@ -19,8 +19,8 @@ struct Arguments {
     std::vector<std::string> positional;
     std::map<std::string, std::string> switches; // by lower-case name
 
-    bool Has(const std::string& name) const { return switches.count(name) != 0; }
-    std::optional<std::string> Value(const std::string& name) const;
+    bool has(const std::string& name) const { return switches.count(name) != 0; }
+    std::optional<std::string> value(const std::string& name) const;
 };
 
 // Raises ToolError (bad input) for a switch given twice or lacking its value.

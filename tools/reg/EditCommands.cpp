@@ -14,10 +14,10 @@ namespace {
 
 // The value a command names: /v NAME, or /ve for the default value; none without either.
 std::optional<std::string> valueName(const Arguments& args) {
-    if (args.Has("/v") && args.Has("/ve"))
+    if (args.has("/v") && args.has("/ve"))
         throw ToolError(kExitBadInput, "give either /v NAME or /ve, not both");
-    if (args.Has("/ve")) return std::string();
-    if (auto name = args.Value("/v")) return FromConsole(*name);
+    if (args.has("/ve")) return std::string();
+    if (auto name = args.value("/v")) return FromConsole(*name);
     return std::nullopt;
 }
 
@@ -26,10 +26,10 @@ std::optional<std::string> valueName(const Arguments& args) {
 int RunAdd(const Arguments& args) {
     const std::vector<std::string> names = ParseKeyPath(FromConsole(args.positional[0]), false);
     const std::optional<std::string> name = valueName(args);
-    if (!name && (args.Has("/t") || args.Has("/d")))
+    if (!name && (args.has("/t") || args.has("/d")))
         throw ToolError(kExitBadInput, "/t and /d need the value's name: /v NAME, or /ve");
     uint32_t type = REG_SZ;
-    if (auto typeName = args.Value("/t")) {
+    if (auto typeName = args.value("/t")) {
         auto addable = AddableType(*typeName);
         if (!addable)
             throw ToolError(kExitBadInput,
@@ -38,7 +38,7 @@ int RunAdd(const Arguments& args) {
         type = *addable;
     }
     const std::string data =
-        name ? ValueData(type, FromConsole(args.Value("/d").value_or(""))) : std::string();
+        name ? ValueData(type, FromConsole(args.value("/d").value_or(""))) : std::string();
 
     auto store = OpenStore();
     try {

@@ -21,7 +21,7 @@ void report(const SiteLeft& left) {
 } // namespace
 
 KeyInForce ConsoleKeyInForce(const Arguments& args, SecretBytes* password) {
-    const MasterPasswordSource console = ConsoleMasterPassword(args.Value(kMasterPasswordFile));
+    const MasterPasswordSource console = ConsoleMasterPassword(args.value(kMasterPasswordFile));
     try {
         KeyInForce key = ProfileKeyInForce([&](int attempt) {
             std::optional<SecretBytes> given = console(attempt);

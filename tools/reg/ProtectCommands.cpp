@@ -16,7 +16,7 @@ namespace {
 // The new master password: the first line of --password-file, else typed twice. A weak one
 // is refused from the file and asked again on the terminal.
 SecretBytes newMasterPassword(const Arguments& args) {
-    if (auto file = args.Value(kNewMasterPasswordFile)) {
+    if (auto file = args.value(kNewMasterPasswordFile)) {
         SecretBytes password;
         try {
             password = ReadOwnerOnlyFirstLine(*file);
@@ -48,7 +48,7 @@ SecretBytes newMasterPassword(const Arguments& args) {
 }
 
 bool confirmed(const Arguments& args) {
-    if (args.Has("--yes")) return true;
+    if (args.has("--yes")) return true;
     const auto answer =
         ReadFromTerminal("The saved passwords will be under a key kept in the store: anyone with "
                          "a copy of the store can read them. Go on? [y/N] ",
@@ -67,7 +67,7 @@ int RunProtect(const Arguments& args) {
     const bool keyring = SameName(how, "keyring");
     if (!keyring && !SameName(how, "master"))
         throw ToolError(kExitBadInput, "protect takes keyring or master, not '" + how + "'");
-    if (keyring && args.Has(kNewMasterPasswordFile))
+    if (keyring && args.has(kNewMasterPasswordFile))
         throw ToolError(kExitBadInput, std::string(kNewMasterPasswordFile) + " goes with protect master");
     // Every question is asked before anything changes.
     const KeyInForce from = ConsoleKeyInForce(args);

@@ -9,7 +9,7 @@
 class RegFileError : public Exception {
 public:
     RegFileError(int line, const std::string& message) : Exception(message), line_(line) {}
-    int Line() const { return line_; }
+    int line() const { return line_; }
 
 private:
     int line_;

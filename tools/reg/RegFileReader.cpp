@@ -66,106 +66,106 @@ class Parser {
 public:
     Parser(QIODevice& in, const RegFileApply& apply) : text_(in), apply_(apply) {}
 
-    void Run() {
-        const std::u32string header = trimmed(Word(kMaxWord, U'\n'));
+    void run() {
+        const std::u32string header = trimmed(word(kMaxWord, U'\n'));
         if (header != kVersion5 && header != kVersion4)
-            Fail("not a registry file: the first line must be \"" + utf8(kVersion5) + "\" or \"" +
+            fail("not a registry file: the first line must be \"" + utf8(kVersion5) + "\" or \"" +
                  utf8(kVersion4) + "\"");
         unicode_ = header == kVersion5;
-        SkipLine();
-        while (text_.Peek())
-            Line();
+        skipLine();
+        while (text_.peek())
+            line();
     }
 
 private:
-    [[noreturn]] void Fail(const std::string& message) const { throw RegFileError(line_, message); }
+    [[noreturn]] void fail(const std::string& message) const { throw RegFileError(line_, message); }
 
-    bool AtLineEnd() {
-        const auto c = text_.Peek();
+    bool atLineEnd() {
+        const auto c = text_.peek();
         return !c || *c == '\n';
     }
-    bool Take(char32_t c) {
-        if (text_.Peek() != c) return false;
-        text_.Take();
+    bool take(char32_t c) {
+        if (text_.peek() != c) return false;
+        text_.take();
         return true;
     }
-    void SkipSpaces() {
-        while (text_.Peek() && isSpace(*text_.Peek()))
-            text_.Take();
+    void skipSpaces() {
+        while (text_.peek() && isSpace(*text_.peek()))
+            text_.take();
     }
-    void SkipBlanks() {
-        while (Take(' ') || Take('\t')) {
+    void skipBlanks() {
+        while (take(' ') || take('\t')) {
         }
     }
-    void SkipLine() {
-        while (!AtLineEnd())
-            text_.Take();
-        text_.Take();
+    void skipLine() {
+        while (!atLineEnd())
+            text_.take();
+        text_.take();
     }
-    void EndLine(const char* otherwise) {
-        SkipSpaces();
-        if (!AtLineEnd()) Fail(otherwise);
-        text_.Take();
+    void endLine(const char* otherwise) {
+        skipSpaces();
+        if (!atLineEnd()) fail(otherwise);
+        text_.take();
     }
 
     // The characters up to the end of the line or `until`, which stays unread.
-    std::u32string Word(size_t limit, char32_t until, const char* tooLong = nullptr) {
+    std::u32string word(size_t limit, char32_t until, const char* tooLong = nullptr) {
         std::u32string word;
-        while (!AtLineEnd() && text_.Peek() != until) {
+        while (!atLineEnd() && text_.peek() != until) {
             if (word.size() == limit) {
-                if (tooLong) Fail(tooLong);
+                if (tooLong) fail(tooLong);
                 break;
             }
-            word += *text_.Take();
+            word += *text_.take();
         }
         return word;
     }
 
-    char Byte(char32_t c) const {
+    char byte(char32_t c) const {
         const int byte = byteOfChar(c);
         if (byte < 0)
-            Fail(QString::asprintf("the character U+%04X cannot be stored (it is not in Windows-1252)",
+            fail(QString::asprintf("the character U+%04X cannot be stored (it is not in Windows-1252)",
                                    unsigned(c))
                      .toStdString());
         return char(byte);
     }
-    std::string Bytes(const std::u32string& text) const {
+    std::string bytes(const std::u32string& text) const {
         std::string bytes;
         for (char32_t c : text)
-            bytes += Byte(c);
+            bytes += byte(c);
         return bytes;
     }
 
-    void Line() {
-        line_ = text_.Line();
-        SkipSpaces();
-        if (AtLineEnd()) {
-            text_.Take();
-        } else if (text_.Peek() == U';') {
-            SkipLine();
-        } else if (text_.Peek() == U'[') {
-            KeyLine();
+    void line() {
+        line_ = text_.line();
+        skipSpaces();
+        if (atLineEnd()) {
+            text_.take();
+        } else if (text_.peek() == U';') {
+            skipLine();
+        } else if (text_.peek() == U'[') {
+            keyLine();
         } else {
-            if (!inKey_) Fail("a value must follow the line of its key");
-            ValueLine();
+            if (!inKey_) fail("a value must follow the line of its key");
+            valueLine();
         }
     }
 
-    void KeyLine() {
-        const std::u32string text = trimmed(Word(kMaxKeyLine, U'\n',
+    void keyLine() {
+        const std::u32string text = trimmed(word(kMaxKeyLine, U'\n',
                                                  "a key line is longer than any key can be (at most 512 "
                                                  "levels deep, with names of at most 255 characters)"));
-        text_.Take();
-        if (text.back() != ']') Fail("a key line must end with \"]\"");
+        text_.take();
+        if (text.back() != ']') fail("a key line must end with \"]\"");
         const bool deletion = text.starts_with(U"[-");
         const size_t start = deletion ? 2 : 1;
         std::vector<std::string> path;
         try {
-            path = ParseKeyPath(Bytes(text.substr(start, text.size() - start - 1)), true);
+            path = ParseKeyPath(bytes(text.substr(start, text.size() - start - 1)), true);
         } catch (const ToolError& error) {
-            Fail(ToConsole(error.Message()));
+            fail(ToConsole(error.Message()));
         }
-        if (deletion && path.empty()) Fail("HKEY_CURRENT_USER itself cannot be deleted");
+        if (deletion && path.empty()) fail("HKEY_CURRENT_USER itself cannot be deleted");
         inKey_ = !deletion;
         apply_({deletion ? RegFileChange::DeleteKey : RegFileChange::CreateKey,
                 line_,
@@ -175,130 +175,130 @@ private:
                 {}});
     }
 
-    void ValueLine() {
-        RegFileChange change{RegFileChange::SetValue, line_, {}, ValueName(), 0, {}};
-        SkipBlanks();
-        if (!Take('=')) Fail("expected \"=\" after the value name");
-        SkipBlanks();
-        if (text_.Peek() == U'"') {
+    void valueLine() {
+        RegFileChange change{RegFileChange::SetValue, line_, {}, valueName(), 0, {}};
+        skipBlanks();
+        if (!take('=')) fail("expected \"=\" after the value name");
+        skipBlanks();
+        if (text_.peek() == U'"') {
             change.type = REG_SZ;
-            change.data = Quoted(kMaxValueBytes - 1, ValueTooLong());
+            change.data = quoted(kMaxValueBytes - 1, valueTooLong());
             change.data += '\0';
-            EndLine("unexpected text after the closing quote");
+            endLine("unexpected text after the closing quote");
         } else {
-            TypedData(change);
+            typedData(change);
         }
         apply_(change);
     }
 
-    std::string ValueName() {
-        if (Take('@')) return std::string();
-        if (text_.Peek() != U'"') Fail("expected a value name in quotes, or @");
-        return Quoted(kMaxValueName, "a value name holds more than " + std::to_string(kMaxValueName) +
+    std::string valueName() {
+        if (take('@')) return std::string();
+        if (text_.peek() != U'"') fail("expected a value name in quotes, or @");
+        return quoted(kMaxValueName, "a value name holds more than " + std::to_string(kMaxValueName) +
                                          " characters, the most a value name may hold");
     }
 
     // A string in quotes, where \\ and \" stand for \ and "; one longer than limit fails
     // with tooLong.
-    std::string Quoted(size_t limit, const std::string& tooLong) {
-        Take('"');
+    std::string quoted(size_t limit, const std::string& tooLong) {
+        take('"');
         std::string bytes;
         for (;;) {
-            if (AtLineEnd()) Fail("the closing quote is missing");
-            char32_t c = *text_.Take();
+            if (atLineEnd()) fail("the closing quote is missing");
+            char32_t c = *text_.take();
             if (c == '"') return bytes;
             if (c == '\\') {
-                if (text_.Peek() != U'\\' && text_.Peek() != U'"')
-                    Fail("only \\\\ and \\\" may follow a backslash inside quotes");
-                c = *text_.Take();
+                if (text_.peek() != U'\\' && text_.peek() != U'"')
+                    fail("only \\\\ and \\\" may follow a backslash inside quotes");
+                c = *text_.take();
             }
-            if (bytes.size() == limit) Fail(tooLong);
-            bytes += Byte(c);
+            if (bytes.size() == limit) fail(tooLong);
+            bytes += byte(c);
         }
     }
 
-    static std::string ValueTooLong() {
+    static std::string valueTooLong() {
         return "the value holds more than " + std::to_string(kMaxValueBytes >> 20) +
                " MiB, the most a value may hold";
     }
 
-    void TypedData(RegFileChange& change) {
+    void typedData(RegFileChange& change) {
         const char* expected = "expected a string in quotes, dword:, hex:, hex(N): or -";
-        const std::u32string prefix = lower(trimmed(Word(kMaxWord, U':', expected)));
-        if (!Take(':')) {
-            if (prefix != U"-") Fail(expected);
+        const std::u32string prefix = lower(trimmed(word(kMaxWord, U':', expected)));
+        if (!take(':')) {
+            if (prefix != U"-") fail(expected);
             change.kind = RegFileChange::DeleteValue;
-            text_.Take();
+            text_.take();
         } else if (prefix == U"dword") {
-            const auto number = hexNumber(trimmed(Word(kMaxWord, U'\n')), 8);
-            if (!number || !AtLineEnd()) Fail("expected one to eight hexadecimal digits after dword:");
-            text_.Take();
+            const auto number = hexNumber(trimmed(word(kMaxWord, U'\n')), 8);
+            if (!number || !atLineEnd()) fail("expected one to eight hexadecimal digits after dword:");
+            text_.take();
             change.type = REG_DWORD;
             change.data = DwordBytes(*number);
         } else if (prefix == U"hex") {
             change.type = REG_BINARY;
-            change.data = HexList(kMaxValueBytes);
+            change.data = hexList(kMaxValueBytes);
         } else if (prefix.starts_with(U"hex(") && prefix.ends_with(U")")) {
             const auto type = hexNumber(prefix.substr(4, prefix.size() - 5), 8);
-            if (!type) Fail("expected a type number in hexadecimal in hex(...):");
+            if (!type) fail("expected a type number in hexadecimal in hex(...):");
             change.type = *type;
             const bool text = IsTextType(change.type);
             // Version 5.00 holds the text of those types in UTF-16LE, two bytes a character.
-            change.data = HexList(unicode_ && text ? 2 * kMaxValueBytes : kMaxValueBytes);
-            if (unicode_ && text) change.data = FromUtf16(change.data);
+            change.data = hexList(unicode_ && text ? 2 * kMaxValueBytes : kMaxValueBytes);
+            if (unicode_ && text) change.data = fromUtf16(change.data);
         } else {
-            Fail(expected);
+            fail(expected);
         }
     }
 
     // Bytes in hexadecimal separated by commas; the list goes on over lines that end with a
     // backslash. The editor never writes a comma after the last byte; other tools do.
-    std::string HexList(size_t limit) {
+    std::string hexList(size_t limit) {
         std::string bytes;
         std::u32string item;
         for (;;) {
-            if (AtLineEnd()) break;
-            const char32_t c = *text_.Take();
-            if (c == '\\' && ContinuesOnNextLine()) continue;
+            if (atLineEnd()) break;
+            const char32_t c = *text_.take();
+            if (c == '\\' && continuesOnNextLine()) continue;
             if (c == ',') {
-                if (bytes.size() == limit) Fail(ValueTooLong());
-                bytes += HexByte(item);
+                if (bytes.size() == limit) fail(valueTooLong());
+                bytes += hexByte(item);
                 item.clear();
                 continue;
             }
-            if (item.size() == kMaxWord) Fail("'" + utf8(item) + "...' is not a byte in hexadecimal");
+            if (item.size() == kMaxWord) fail("'" + utf8(item) + "...' is not a byte in hexadecimal");
             item += c;
         }
-        text_.Take();
+        text_.take();
         // Nothing after the last comma (or no byte at all) adds no byte.
         if (trimmed(item).empty()) return bytes;
-        if (bytes.size() == limit) Fail(ValueTooLong());
-        bytes += HexByte(item);
+        if (bytes.size() == limit) fail(valueTooLong());
+        bytes += hexByte(item);
         return bytes;
     }
 
     // After a backslash: true when only blanks follow it on its line, which then goes on
     // with the next line's text.
-    bool ContinuesOnNextLine() {
-        SkipSpaces();
-        if (text_.Peek() != U'\n') return false;
-        text_.Take();
-        SkipSpaces();
+    bool continuesOnNextLine() {
+        skipSpaces();
+        if (text_.peek() != U'\n') return false;
+        text_.take();
+        skipSpaces();
         return true;
     }
 
-    char HexByte(const std::u32string& item) const {
+    char hexByte(const std::u32string& item) const {
         const auto byte = hexNumber(trimmed(item), 2);
-        if (!byte) Fail("'" + utf8(item) + "' is not a byte in hexadecimal");
+        if (!byte) fail("'" + utf8(item) + "' is not a byte in hexadecimal");
         return char(*byte);
     }
 
-    std::string FromUtf16(const std::string& units) const {
-        if (units.size() % 2 != 0) Fail("UTF-16 text must have an even number of bytes");
+    std::string fromUtf16(const std::string& units) const {
+        if (units.size() % 2 != 0) fail("UTF-16 text must have an even number of bytes");
         std::string bytes;
         bytes.reserve(units.size() / 2);
         for (size_t i = 0; i < units.size(); i += 2)
-            bytes += Byte(char32_t(static_cast<unsigned char>(units[i]) |
+            bytes += byte(char32_t(static_cast<unsigned char>(units[i]) |
                                    static_cast<unsigned char>(units[i + 1]) << 8));
         return bytes;
     }
@@ -315,5 +315,5 @@ private:
 } // namespace
 
 void ReadRegFile(QIODevice& in, const RegFileApply& apply) {
-    Parser(in, apply).Run();
+    Parser(in, apply).run();
 }

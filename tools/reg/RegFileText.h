@@ -14,17 +14,17 @@ public:
 
     // The next character without taking it; none at the end of the file. Raises
     // RegFileError for bytes that are not valid in the file's encoding, or cannot be read.
-    std::optional<char32_t> Peek();
-    std::optional<char32_t> Take();
+    std::optional<char32_t> peek();
+    std::optional<char32_t> take();
     // The line of the character Peek shows, from 1.
-    int Line() const { return line_; }
+    int line() const { return line_; }
 
 private:
     enum class Encoding { Utf8, Utf16, Win1252 };
-    std::optional<char32_t> Decode();
-    std::optional<char32_t> NextChar();
-    int NextByte();
-    [[noreturn]] void Invalid() const;
+    std::optional<char32_t> decode();
+    std::optional<char32_t> nextChar();
+    int nextByte();
+    [[noreturn]] void invalid() const;
 
     QIODevice& in_;
     Encoding encoding_ = Encoding::Utf8;

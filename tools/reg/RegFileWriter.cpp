@@ -33,13 +33,13 @@ class Writer {
 public:
     Writer(RegistryStore& store, const RegFileWrite& write) : store_(store), write_(write) {}
 
-    void Run(RegistryStore::KeyId top) {
+    void run(RegistryStore::KeyId top) {
         // The byte order mark of UTF-16LE, which a file of this header is in.
         write_("\xFF\xFE");
-        Put("Windows Registry Editor Version 5.00\n\n");
+        put("Windows Registry Editor Version 5.00\n\n");
         std::string path;
-        AppendUtf8(path, FullKeyPath(store_.KeyPath(top)));
-        Key(top, path);
+        appendUtf8(path, FullKeyPath(store_.KeyPath(top)));
+        writeKey(top, path);
         // Depth first without recursion, so no depth of keys can exhaust the stack.
         struct Level {
             std::vector<RegistryStore::SubKey> keys;
@@ -56,16 +56,16 @@ public:
             }
             const RegistryStore::SubKey& sub = level.keys[level.next++];
             path.resize(level.pathLength);
-            AppendUtf8(path += '\\', sub.name);
-            Key(sub.id, path);
+            appendUtf8(path += '\\', sub.name);
+            writeKey(sub.id, path);
             levels.push_back({store_.SubKeys(sub.id), 0, path.size()});
         }
-        Flush();
+        flush();
     }
 
 private:
     // Windows-1252 bytes as UTF-8 onto text.
-    static void AppendUtf8(std::string& text, std::string_view bytes) {
+    static void appendUtf8(std::string& text, std::string_view bytes) {
         for (char b : bytes) {
             const char16_t c = charOfByte(static_cast<unsigned char>(b));
             if (c < 0x80) {
@@ -81,13 +81,13 @@ private:
         }
     }
 
-    void Put(std::string_view text) {
+    void put(std::string_view text) {
         out_ += text;
-        if (out_.size() >= kPieceBytes) Flush();
+        if (out_.size() >= kPieceBytes) flush();
     }
 
     // The text gathered, whole characters of UTF-8, handed on as UTF-16LE.
-    void Flush() {
+    void flush() {
         const QString text = QString::fromUtf8(out_.data(), qsizetype(out_.size()));
         std::string bytes;
         bytes.reserve(size_t(text.size()) * 2);
@@ -100,86 +100,86 @@ private:
     }
 
     // Windows-1252 bytes onto the output as UTF-8.
-    void PutText(std::string_view bytes) {
+    void putText(std::string_view bytes) {
         for (size_t start = 0; start < bytes.size(); start += kPieceBytes) {
-            AppendUtf8(out_, bytes.substr(start, kPieceBytes));
-            Put({});
+            appendUtf8(out_, bytes.substr(start, kPieceBytes));
+            put({});
         }
     }
 
     // "text" with \ and " escaped; the characters it takes on its line are counted into column.
-    void Quoted(std::string_view bytes, size_t& column) {
-        Put("\"");
+    void quoted(std::string_view bytes, size_t& column) {
+        put("\"");
         column += 2 + bytes.size();
         for (size_t start = 0;;) {
             const size_t special = std::min(bytes.find_first_of("\\\"", start), bytes.size());
-            PutText(bytes.substr(start, special - start));
+            putText(bytes.substr(start, special - start));
             if (special == bytes.size()) break;
-            Put("\\");
-            PutText(bytes.substr(special, 1));
+            put("\\");
+            putText(bytes.substr(special, 1));
             ++column;
             start = special + 1;
         }
-        Put("\"");
+        put("\"");
     }
 
-    void Key(RegistryStore::KeyId key, const std::string& path) {
-        Put("[" + path + "]\n");
+    void writeKey(RegistryStore::KeyId key, const std::string& path) {
+        put("[" + path + "]\n");
         store_.ForEachValue(key, [&](const RegistryValue& value) {
             if (value.name.find_first_of("\r\n") != std::string::npos)
                 throw ToolError(kExitBadInput, "the name of a value of " +
                                                    ToConsole(FullKeyPath(store_.KeyPath(key))) +
                                                    " holds a line break, which a registry file cannot hold");
-            Value(value);
+            writeValue(value);
         });
-        Put("\n");
+        put("\n");
     }
 
-    void Value(const RegistryValue& value) {
+    void writeValue(const RegistryValue& value) {
         size_t column = 0;
         if (value.name.empty()) {
-            Put("@");
+            put("@");
             column = 1;
         } else {
-            Quoted(value.name, column);
+            quoted(value.name, column);
         }
-        Put("=");
+        put("=");
         ++column;
         char number[32];
         if (value.type == REG_SZ && fitsInQuotes(value)) {
-            Quoted(std::string_view(value.data.data(), value.data.size() - 1), column);
+            quoted(std::string_view(value.data.data(), value.data.size() - 1), column);
         } else if (value.type == REG_DWORD && value.data.size() == 4) {
             uint32_t dword = 0;
             for (int i = 3; i >= 0; --i)
                 dword = dword << 8 | static_cast<unsigned char>(value.data[size_t(i)]);
             std::snprintf(number, sizeof number, "dword:%08x", dword);
-            Put(number);
+            put(number);
         } else if (value.type == REG_BINARY) {
-            Put("hex:");
-            Hex(value.data, false, column + 4);
+            put("hex:");
+            hex(value.data, false, column + 4);
         } else {
             const int length = std::snprintf(number, sizeof number, "hex(%x):", value.type);
-            Put(number);
-            Hex(value.data, IsTextType(value.type), column + size_t(length));
+            put(number);
+            hex(value.data, IsTextType(value.type), column + size_t(length));
         }
-        Put("\n");
+        put("\n");
     }
 
     // The bytes in hexadecimal; as UTF-16LE, two bytes a character, for the text of a
     // string type, as the editor stores it.
-    void Hex(const std::string& data, bool utf16, size_t column) {
+    void hex(const std::string& data, bool utf16, size_t column) {
         const size_t count = utf16 ? 2 * data.size() : data.size();
         constexpr char kDigits[] = "0123456789abcdef";
         for (size_t i = 0; i < count; ++i) {
             unsigned byte = static_cast<unsigned char>(data[utf16 ? i / 2 : i]);
             if (utf16) byte = i % 2 == 0 ? charOfByte(byte) & 0xFF : charOfByte(byte) >> 8;
             const char digits[2] = {kDigits[byte >> 4], kDigits[byte & 0xF]};
-            Put(std::string_view(digits, 2));
+            put(std::string_view(digits, 2));
             if (i + 1 == count) break;
-            Put(",");
+            put(",");
             column += 3;
             if (column >= kHexColumns) {
-                Put("\\\n  ");
+                put("\\\n  ");
                 column = 2;
             }
         }
@@ -193,5 +193,5 @@ private:
 } // namespace
 
 void WriteRegFile(RegistryStore& store, RegistryStore::KeyId key, const RegFileWrite& write) {
-    Writer(store, write).Run(key);
+    Writer(store, write).run(key);
 }

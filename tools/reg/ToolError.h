@@ -12,7 +12,7 @@ enum ExitCode { kExitOk = 0, kExitNotFound = 1, kExitSomeLeft = 1, kExitBadInput
 class ToolError : public Exception {
 public:
     ToolError(ExitCode code, const std::string& message) : Exception(message), code_(code) {}
-    ExitCode Code() const { return code_; }
+    ExitCode code() const { return code_; }
 
 private:
     ExitCode code_;

@@ -63,29 +63,29 @@ public:
         const bool existed = QFile::exists(out_.fileName());
         if (!out_.open(QIODevice::WriteOnly) ||
             (!existed && !out_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)))
-            Failed();
+            failed();
     }
-    void Write(std::string_view bytes) {
+    void write(std::string_view bytes) {
         if (file_ == "-") {
             if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size())
                 throw ToolError(kExitBadInput,
                                 std::string("cannot write the standard output: ") + std::strerror(errno));
         } else if (out_.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
-            Failed();
+            failed();
         }
     }
-    void Finish() {
+    void finish() {
         if (file_ == "-") {
             if (std::fflush(stdout) != 0)
                 throw ToolError(kExitBadInput,
                                 std::string("cannot write the standard output: ") + std::strerror(errno));
         } else if (!out_.commit()) {
-            Failed();
+            failed();
         }
     }
 
 private:
-    [[noreturn]] void Failed() {
+    [[noreturn]] void failed() {
         throw ToolError(kExitBadInput,
                         "cannot write " + file_ + ": " + out_.errorString().toLocal8Bit().toStdString());
     }
@@ -101,10 +101,10 @@ class Importer {
 public:
     explicit Importer(RegistryStore& store) : store_(store) {}
 
-    void Apply(const RegFileChange& change) {
+    void apply(const RegFileChange& change) {
         switch (change.kind) {
         case RegFileChange::CreateKey:
-            Open(change.key);
+            open(change.key);
             break;
         case RegFileChange::DeleteKey:
             names_.clear();
@@ -124,7 +124,7 @@ public:
 private:
     RegistryStore::KeyId current() const { return ids_.empty() ? RegistryStore::kRoot : ids_.back(); }
 
-    void Open(const std::vector<std::string>& path) {
+    void open(const std::vector<std::string>& path) {
         size_t common = 0;
         while (common < names_.size() && common < path.size() && SameName(names_[common], path[common]))
             ++common;
@@ -155,11 +155,11 @@ int RunExport(const Arguments& args) {
     Protection protection = Protection::None;
     {
         StoreTransaction snapshot(*store, StoreTransaction::Read);
-        WriteRegFile(*store, RequireKey(*store, names), [&](std::string_view bytes) { out.Write(bytes); });
+        WriteRegFile(*store, RequireKey(*store, names), [&](std::string_view bytes) { out.write(bytes); });
         protection = ReadProtection().kind;
         snapshot.Commit();
     }
-    out.Finish();
+    out.finish();
     if (protection != Protection::None)
         std::fprintf(stderr,
                      "zefrun-reg: the PassWord values are written as stored, under the key that %s protects: "
@@ -185,10 +185,10 @@ int RunImport(const Arguments& args) {
     try {
         ReadRegFile(*in, [&](const RegFileChange& change) {
             line = change.line;
-            importer.Apply(change);
+            importer.apply(change);
         });
     } catch (const RegFileError& error) {
-        throw refused(error.Line(), error.Message());
+        throw refused(error.line(), error.Message());
     } catch (const ERegistryException& error) {
         throw refused(line, ToConsole(error.Message()));
     }

@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
         try {
             return run(command, std::vector<std::string>(argv + 2, argv + argc));
         } catch (const ToolError& error) {
-            return fail(error.Message(), error.Code());
+            return fail(error.Message(), error.code());
         } catch (const ERegistryException& error) {
             return fail(error.Message(), kExitBadInput);
         } catch (const std::exception& error) {
