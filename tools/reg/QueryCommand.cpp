@@ -32,7 +32,7 @@ std::string shownData(const RegistryValue& value) {
     switch (value.type) {
     case REG_SZ:
     case REG_EXPAND_SZ:
-        return ToConsole(shownZeros(value.Text()));
+        return ToConsole(shownZeros(value.text()));
     case REG_MULTI_SZ: {
         std::string items = value.data;
         // The list's last item and the list itself each end with a zero.

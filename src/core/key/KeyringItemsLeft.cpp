@@ -24,7 +24,7 @@ std::string storeId(RegistryStore& store) {
     const auto options = optionsKey(store);
     if (!options) return {};
     const std::optional<RegistryValue> value = store.Value(*options, kStoreIdValue);
-    return value && value->IsString() ? value->Text() : std::string();
+    return value && value->isString() ? value->text() : std::string();
 }
 
 std::string storePath() {
@@ -52,8 +52,8 @@ std::vector<std::string> KeyringItemsLeft(RegistryStore& store) {
     const auto options = optionsKey(store);
     if (!options) return items;
     const std::optional<RegistryValue> value = store.Value(*options, kKeyringItemsLeftValue);
-    if (!value || !value->IsString()) return items;
-    for (const QByteArray& item : QByteArray::fromStdString(value->Text()).split(' '))
+    if (!value || !value->isString()) return items;
+    for (const QByteArray& item : QByteArray::fromStdString(value->text()).split(' '))
         if (!item.isEmpty()) items.push_back(item.toStdString());
     return items;
 }

@@ -22,8 +22,8 @@ SiteResult rekeySite(RegistryStore& store, RegistryStore::KeyId site, const TDia
                      const TDiamond& to, uint32_t tick) {
     const std::optional<RegistryValue> password = store.Value(site, kPassWord);
     if (!password) return {};
-    if (!password->IsString()) return {false, "its password is not a string value"};
-    const std::string stored = password->Text();
+    if (!password->isString()) return {false, "its password is not a string value"};
+    const std::string stored = password->text();
     if (stored.empty()) return {};
     const std::optional<SecretBytes> plain = DecipherChecked(from, stored);
     if (!plain) return {false, "its password does not decipher under the old key"};

@@ -68,15 +68,15 @@ void mergeValues(std::vector<std::string>& list,
 std::string StringOfValue(const std::optional<RegistryValue>& value, const std::string& ident,
                           const std::string& def) {
     if (!value) return def;
-    if (!value->IsString()) throw ERegistryException("Invalid data type for '" + ident + "'");
-    return value->Text();
+    if (!value->isString()) throw ERegistryException("Invalid data type for '" + ident + "'");
+    return value->text();
 }
 
 // As the toolkit does: a string value is converted as text; a 32-bit number value is
 // read as its number; other types are not integers of any kind.
 int IntegerOfValue(const std::optional<RegistryValue>& value, const std::string& ident, int def) {
     if (!value) return def;
-    if (value->IsString()) return integerOf(value->Text()).value_or(def);
+    if (value->isString()) return integerOf(value->text()).value_or(def);
     if (value->type == REG_DWORD && value->data.size() == sizeof(int32_t)) {
         int32_t number;
         std::memcpy(&number, value->data.data(), sizeof number);
@@ -181,8 +181,8 @@ void TRegIniFile::ReadSectionValues(const std::string& section, std::vector<std:
     // the list as it was.
     std::vector<std::pair<std::string, std::string>> pairs;
     for (auto& value : store_->Values(*key)) {
-        if (!value.IsString()) throw ERegistryException("Invalid data type for '" + value.name + "'");
-        pairs.emplace_back(std::move(value.name), value.Text());
+        if (!value.isString()) throw ERegistryException("Invalid data type for '" + value.name + "'");
+        pairs.emplace_back(std::move(value.name), value.text());
     }
     mergeValues(list, pairs);
 }

@@ -79,9 +79,9 @@ constexpr int kSchemaVersion = int(std::size(kMigrations));
 
 int64_t singleNumber(sqlite3* db, const char* sql) {
     SqliteStatement query(db, sql);
-    query.Step();
-    const int64_t value = query.Int(0);
-    query.Reset();
+    query.step();
+    const int64_t value = query.integer(0);
+    query.reset();
     return value;
 }
 
@@ -264,10 +264,10 @@ std::optional<RegistryStore::KeyId> RegistryStore::FindKey(KeyId from, const std
     KeyId id = from;
     for (const auto& name : path) {
         SqliteStatement& find = st_->findKey;
-        find.Bind(1, id).BindBlob(2, FoldName(name));
-        if (!find.Step()) return std::nullopt;
-        id = find.Int(0);
-        find.Reset();
+        find.bind(1, id).bindBlob(2, FoldName(name));
+        if (!find.step()) return std::nullopt;
+        id = find.integer(0);
+        find.reset();
     }
     return id;
 }
@@ -294,7 +294,7 @@ RegistryStore::KeyId RegistryStore::CreateKey(KeyId from, const std::vector<std:
         if (!IsValidKeyName(name))
             throw ERegistryException("Invalid key name '" + name +
                                      "': a key name is 1 to 255 printable characters without a backslash");
-        st_->insertKey.Bind(1, id).BindBlob(2, name).BindBlob(3, FoldName(name)).Run();
+        st_->insertKey.bind(1, id).bindBlob(2, name).bindBlob(3, FoldName(name)).run();
         id = sqlite3_last_insert_rowid(db_);
     }
     transaction.Commit();
@@ -304,9 +304,9 @@ RegistryStore::KeyId RegistryStore::CreateKey(KeyId from, const std::vector<std:
 size_t RegistryStore::Depth(KeyId key) {
     if (key == kRoot) return 0;
     SqliteStatement& depthOf = st_->depthOf;
-    depthOf.Bind(1, key);
-    const size_t depth = depthOf.Step() ? size_t(depthOf.Int(0)) : 0;
-    depthOf.Reset();
+    depthOf.bind(1, key);
+    const size_t depth = depthOf.step() ? size_t(depthOf.integer(0)) : 0;
+    depthOf.reset();
     return depth;
 }
 
@@ -314,11 +314,11 @@ std::vector<std::string> RegistryStore::KeyPath(KeyId key) {
     std::vector<std::string> names;
     for (KeyId id = key; id != kRoot;) {
         SqliteStatement& keyOf = st_->keyOf;
-        keyOf.Bind(1, id);
-        if (!keyOf.Step()) throw ERegistryException("The key was deleted");
-        names.insert(names.begin(), keyOf.Blob(1));
-        id = keyOf.Int(0);
-        keyOf.Reset();
+        keyOf.bind(1, id);
+        if (!keyOf.step()) throw ERegistryException("The key was deleted");
+        names.insert(names.begin(), keyOf.blob(1));
+        id = keyOf.integer(0);
+        keyOf.reset();
     }
     return names;
 }
@@ -326,9 +326,9 @@ std::vector<std::string> RegistryStore::KeyPath(KeyId key) {
 std::vector<RegistryStore::SubKey> RegistryStore::SubKeys(KeyId key) {
     std::vector<SubKey> keys;
     SqliteStatement& subKeys = st_->subKeys;
-    subKeys.Bind(1, key);
-    while (subKeys.Step())
-        keys.push_back({subKeys.Int(0), subKeys.Blob(1)});
+    subKeys.bind(1, key);
+    while (subKeys.step())
+        keys.push_back({subKeys.integer(0), subKeys.blob(1)});
     return keys;
 }
 
@@ -343,17 +343,17 @@ std::vector<RegistryStore::SubKeyValues> RegistryStore::SubKeysWithValues(KeyId 
         values.clear();
     };
     SqliteStatement& select = st_->subKeysWithValues;
-    select.Bind(1, key);
-    while (select.Step()) {
-        const KeyId id = select.Int(0);
+    select.bind(1, key);
+    while (select.step()) {
+        const KeyId id = select.integer(0);
         if (keys.empty() || keys.back().key.id != id) {
             if (!keys.empty()) takeValues();
-            keys.push_back({{id, select.Blob(1)}, {}});
+            keys.push_back({{id, select.blob(1)}, {}});
         }
         // A key without values comes as one row without a value.
-        if (!select.IsNull(2))
-            values.emplace_back(select.Int(2),
-                                RegistryValue{select.Blob(3), uint32_t(select.Int(4)), select.Blob(5)});
+        if (!select.isNull(2))
+            values.emplace_back(select.integer(2),
+                                RegistryValue{select.blob(3), uint32_t(select.integer(4)), select.blob(5)});
     }
     if (!keys.empty()) takeValues();
     return keys;
@@ -362,17 +362,17 @@ std::vector<RegistryStore::SubKeyValues> RegistryStore::SubKeysWithValues(KeyId 
 void RegistryStore::DeleteKey(KeyId key) {
     if (key == kRoot) throw ERegistryException("HKEY_CURRENT_USER itself cannot be deleted");
     StoreTransaction transaction(*this);
-    st_->deleteValuesBelow.Bind(1, key).Run();
-    st_->deleteKeysBelow.Bind(1, key).Run();
+    st_->deleteValuesBelow.bind(1, key).run();
+    st_->deleteKeysBelow.bind(1, key).run();
     transaction.Commit();
 }
 
 std::vector<RegistryValue> RegistryStore::Values(KeyId key) {
     std::vector<RegistryValue> values;
     SqliteStatement& select = st_->values;
-    select.Bind(1, key);
-    while (select.Step())
-        values.push_back({select.Blob(0), uint32_t(select.Int(1)), select.Blob(2)});
+    select.bind(1, key);
+    while (select.step())
+        values.push_back({select.blob(0), uint32_t(select.integer(1)), select.blob(2)});
     return values;
 }
 
@@ -381,25 +381,25 @@ void RegistryStore::ForEachValue(KeyId key, const std::function<void(const Regis
     // ever held, and the sort holds ids, not data.
     std::vector<int64_t> ids;
     SqliteStatement& select = st_->valueIds;
-    select.Bind(1, key);
-    while (select.Step())
-        ids.push_back(select.Int(0));
+    select.bind(1, key);
+    while (select.step())
+        ids.push_back(select.integer(0));
     for (const int64_t id : ids) {
         SqliteStatement& one = st_->valueById;
-        one.Bind(1, id);
-        if (!one.Step()) continue;
-        const RegistryValue value{one.Blob(0), uint32_t(one.Int(1)), one.Blob(2)};
-        one.Reset();
+        one.bind(1, id);
+        if (!one.step()) continue;
+        const RegistryValue value{one.blob(0), uint32_t(one.integer(1)), one.blob(2)};
+        one.reset();
         use(value);
     }
 }
 
 std::optional<RegistryValue> RegistryStore::Value(KeyId key, const std::string& name) {
     SqliteStatement& select = st_->value;
-    select.Bind(1, key).BindBlob(2, FoldName(name));
-    if (!select.Step()) return std::nullopt;
-    RegistryValue value{select.Blob(0), uint32_t(select.Int(1)), select.Blob(2)};
-    select.Reset();
+    select.bind(1, key).bindBlob(2, FoldName(name));
+    if (!select.step()) return std::nullopt;
+    RegistryValue value{select.blob(0), uint32_t(select.integer(1)), select.blob(2)};
+    select.reset();
     return value;
 }
 
@@ -417,17 +417,17 @@ void RegistryStore::PutValue(KeyId key, const std::string& name, uint32_t type, 
                                  " MiB");
     // Bound in place: the statement runs to its end before any of these goes.
     const std::string fold = FoldName(name);
-    st_->setValue.Bind(1, key)
-        .BindBlobInPlace(2, name)
-        .BindBlobInPlace(3, fold)
-        .Bind(4, type)
-        .BindBlobInPlace(5, data)
-        .Run();
+    st_->setValue.bind(1, key)
+        .bindBlobInPlace(2, name)
+        .bindBlobInPlace(3, fold)
+        .bind(4, type)
+        .bindBlobInPlace(5, data)
+        .run();
 }
 
 bool RegistryStore::DeleteValue(KeyId key, const std::string& name) {
     StoreTransaction transaction(*this);
-    st_->deleteValue.Bind(1, key).BindBlob(2, FoldName(name)).Run();
+    st_->deleteValue.bind(1, key).bindBlob(2, FoldName(name)).run();
     const bool deleted = sqlite3_changes(db_) > 0;
     transaction.Commit();
     return deleted;

@@ -24,8 +24,8 @@ struct RegistryValue {
     uint32_t type = REG_NONE;
     std::string data;
 
-    bool IsString() const { return type == REG_SZ || type == REG_EXPAND_SZ; }
+    bool isString() const { return type == REG_SZ || type == REG_EXPAND_SZ; }
     // A string value's text: its bytes without the terminating zero (whole when it lacks one).
-    std::string Text() const;
+    std::string text() const;
     bool operator==(const RegistryValue&) const = default;
 };

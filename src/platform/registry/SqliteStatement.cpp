@@ -14,65 +14,65 @@ SqliteStatement::~SqliteStatement() {
     sqlite3_finalize(stmt_);
 }
 
-SqliteStatement& SqliteStatement::Bind(int index, int64_t value) {
-    if (index == 1) Reset();
+SqliteStatement& SqliteStatement::bind(int index, int64_t value) {
+    if (index == 1) reset();
     sqlite3_bind_int64(stmt_, index, value);
     return *this;
 }
 
 namespace {
 // data() is never null, so even an empty string binds a zero-length blob, not NULL.
-void bindBlob(sqlite3_stmt* stmt, int index, const std::string& bytes, sqlite3_destructor_type keep) {
+void bindBytes(sqlite3_stmt* stmt, int index, const std::string& bytes, sqlite3_destructor_type keep) {
     sqlite3_bind_blob(stmt, index, bytes.data(), int(bytes.size()), keep);
 }
 } // namespace
 
-SqliteStatement& SqliteStatement::BindBlob(int index, const std::string& bytes) {
-    if (index == 1) Reset();
-    bindBlob(stmt_, index, bytes, SQLITE_TRANSIENT);
+SqliteStatement& SqliteStatement::bindBlob(int index, const std::string& bytes) {
+    if (index == 1) reset();
+    bindBytes(stmt_, index, bytes, SQLITE_TRANSIENT);
     return *this;
 }
 
-SqliteStatement& SqliteStatement::BindBlobInPlace(int index, const std::string& bytes) {
-    if (index == 1) Reset();
-    bindBlob(stmt_, index, bytes, SQLITE_STATIC);
+SqliteStatement& SqliteStatement::bindBlobInPlace(int index, const std::string& bytes) {
+    if (index == 1) reset();
+    bindBytes(stmt_, index, bytes, SQLITE_STATIC);
     return *this;
 }
 
-bool SqliteStatement::Step() {
+bool SqliteStatement::step() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) {
-        Reset();
+        reset();
         return false;
     }
     const std::string message = sqlite3_errmsg(db_);
-    Reset();
+    reset();
     throw ERegistryException(message);
 }
 
-void SqliteStatement::Run() {
-    while (Step()) {
+void SqliteStatement::run() {
+    while (step()) {
     }
 }
 
-void SqliteStatement::Reset() {
+void SqliteStatement::reset() {
     sqlite3_reset(stmt_);
     // No binding outlives its run, so none can point at bytes that are gone.
     sqlite3_clear_bindings(stmt_);
 }
 
-int64_t SqliteStatement::Int(int column) const {
+int64_t SqliteStatement::integer(int column) const {
     return sqlite3_column_int64(stmt_, column);
 }
 
-std::string SqliteStatement::Blob(int column) const {
+std::string SqliteStatement::blob(int column) const {
     const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
     const int size = sqlite3_column_bytes(stmt_, column);
     return bytes ? std::string(bytes, size_t(size)) : std::string();
 }
 
-bool SqliteStatement::IsNull(int column) const {
+bool SqliteStatement::isNull(int column) const {
     return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 

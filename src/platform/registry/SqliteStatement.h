@@ -17,22 +17,22 @@ public:
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
     // Binding starts a new run: parameters are numbered from 1.
-    SqliteStatement& Bind(int index, int64_t value);
-    SqliteStatement& BindBlob(int index, const std::string& bytes);
+    SqliteStatement& bind(int index, int64_t value);
+    SqliteStatement& bindBlob(int index, const std::string& bytes);
     // BindBlob without SQLite's copy of the bytes, which must stay as they are until the
     // run is done: for a statement run in the same expression, such as a batch of writes.
-    SqliteStatement& BindBlobInPlace(int index, const std::string& bytes);
+    SqliteStatement& bindBlobInPlace(int index, const std::string& bytes);
 
     // Next row: true while there is one. Raises ERegistryException on failure, after
     // resetting the statement.
-    bool Step();
+    bool step();
     // Runs to completion.
-    void Run();
-    void Reset();
+    void run();
+    void reset();
 
-    int64_t Int(int column) const;
-    std::string Blob(int column) const;
-    bool IsNull(int column) const;
+    int64_t integer(int column) const;
+    std::string blob(int column) const;
+    bool isNull(int column) const;
 
 private:
     sqlite3* db_;
