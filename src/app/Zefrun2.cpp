@@ -13,6 +13,7 @@
 #include "platform/system/SecretMemory.h"
 #include "platform/system/TerminationSignal.h"
 #include "platform/widgets/FirstPaintMark.h"
+#include "platform/widgets/FontSubstitutes.h"
 
 #include <QPointer>
 #include <cstdio>
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
 
     auto* splash = new TSplashScreen();
     TFirstPaintMark::watch(*splash, "splash");
+    const std::jthread fontWarmUp = WarmDesignFonts();
     splash->showPainted(kSplashPaintBoundMs);
 
     // A store that cannot be read stops the start with its error, as a box, not a crash.
