@@ -293,36 +293,49 @@ void TfrmMain::CreateStatusBar() {
 }
 
 void TfrmMain::CreateMenus() {
+    struct Entry {
+        QAction* TfrmMain::*action; // null: a separator
+        const char* caption;
+        const char* name;
+        const char* shortcut; // portable text; empty for none
+        bool checkable;
+    };
+    struct Menu {
+        QMenu* TfrmMain::*menu;
+        const char* caption;
+        const char* name;
+        std::vector<Entry> entries;
+    };
+    const Menu menus[] = {
+        {&TfrmMain::File1,
+         "&File",
+         "File1",
+         {{&TfrmMain::SaveOutput1, "Save Output...", "SaveOutput1", "Ctrl+S", false},
+          {&TfrmMain::ProtectPasswords1, "Protect Saved Passwords...", "ProtectPasswords1", "", false},
+          {&TfrmMain::UnlockPasswords1, "Unlock Saved Passwords...", "UnlockPasswords1", "", false},
+          {&TfrmMain::KeepSessionLogs1, "Keep Session Logs", "KeepSessionLogs1", "", true},
+          {&TfrmMain::DesktopNotices1, "Desktop Notifications", "DesktopNotices1", "", true},
+          {nullptr, "", "", "", false},
+          {&TfrmMain::Exit1, "E&xit", "Exit1", "Ctrl+Q", false}}},
+        {&TfrmMain::View1, "&View", "View1", {{&TfrmMain::ShowTimes1, "Show Times", "ShowTimes1", "", true}}},
+        {&TfrmMain::Help1, "&Help", "Help1", {{&TfrmMain::About1, "&About...", "About1", "", false}}},
+    };
     MainMenu = menuBar();
     MainMenu->setObjectName("MainMenu");
-    File1 = MainMenu->addMenu("&File");
-    File1->setObjectName("File1");
-    SaveOutput1 = File1->addAction("Save Output...");
-    SaveOutput1->setObjectName("SaveOutput1");
-    SaveOutput1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    ProtectPasswords1 = File1->addAction("Protect Saved Passwords...");
-    ProtectPasswords1->setObjectName("ProtectPasswords1");
-    UnlockPasswords1 = File1->addAction("Unlock Saved Passwords...");
-    UnlockPasswords1->setObjectName("UnlockPasswords1");
-    KeepSessionLogs1 = File1->addAction("Keep Session Logs");
-    KeepSessionLogs1->setObjectName("KeepSessionLogs1");
-    KeepSessionLogs1->setCheckable(true);
-    DesktopNotices1 = File1->addAction("Desktop Notifications");
-    DesktopNotices1->setObjectName("DesktopNotices1");
-    DesktopNotices1->setCheckable(true);
-    File1->addSeparator();
-    Exit1 = File1->addAction("E&xit");
-    Exit1->setObjectName("Exit1");
-    Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    View1 = MainMenu->addMenu("&View");
-    View1->setObjectName("View1");
-    ShowTimes1 = View1->addAction("Show Times");
-    ShowTimes1->setObjectName("ShowTimes1");
-    ShowTimes1->setCheckable(true);
-    Help1 = MainMenu->addMenu("&Help");
-    Help1->setObjectName("Help1");
-    About1 = Help1->addAction("&About...");
-    About1->setObjectName("About1");
+    for (const Menu& m : menus) {
+        QMenu* menu = this->*m.menu = MainMenu->addMenu(m.caption);
+        menu->setObjectName(m.name);
+        for (const Entry& e : m.entries) {
+            if (!e.action) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* action = this->*e.action = menu->addAction(e.caption);
+            action->setObjectName(e.name);
+            if (*e.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
+            action->setCheckable(e.checkable);
+        }
+    }
 }
 
 void TfrmMain::SetTabOrder() {
