@@ -7,21 +7,10 @@ void LineRecords::clear() {
     size_ = 0;
 }
 
-std::uint32_t LineRecords::placeOf(const Chunk& chunk, const Record& r) {
-    return (r.block - chunk.firstBlock) << kOffsetBits | r.offset;
-}
-
-void LineRecords::push(const Record& r) {
-    const std::size_t at = first_ + size_;
-    if (at == chunks_.size() * kChunk) {
-        // Not zeroed: each record is written as its line comes.
-        chunks_.push_back(std::make_unique_for_overwrite<Chunk>());
-        chunks_.back()->firstBlock = r.block;
-    }
-    Chunk& chunk = *chunks_[at / kChunk];
-    chunk.places[at % kChunk] = placeOf(chunk, r);
-    chunk.shapes[at % kChunk] = r.shape;
-    ++size_;
+void LineRecords::addChunk(std::uint32_t firstBlock) {
+    // Not zeroed: each record is written as its line comes.
+    chunks_.push_back(std::make_unique_for_overwrite<Chunk>());
+    chunks_.back()->firstBlock = firstBlock;
 }
 
 void LineRecords::setBack(const Record& r) {

@@ -25,6 +25,7 @@ public:
     static constexpr std::size_t kMaxOffset = std::size_t(1) << kOffsetBits;
 
     void clear();
+    // Inline: the pane adds one for every line it receives.
     void push(const Record& r);
     // Replaces the last record.
     void setBack(const Record& r);
@@ -40,9 +41,22 @@ private:
         std::uint32_t places[kChunk]; // block - firstBlock << kOffsetBits | offset
         std::uint32_t shapes[kChunk];
     };
-    static std::uint32_t placeOf(const Chunk& chunk, const Record& r);
+    static std::uint32_t placeOf(const Chunk& chunk, const Record& r) {
+        return (r.block - chunk.firstBlock) << kOffsetBits | r.offset;
+    }
+    void addChunk(std::uint32_t firstBlock);
 
     std::deque<std::unique_ptr<Chunk>> chunks_;
     std::size_t first_ = 0; // where record 0 lies in the first chunk
     std::size_t size_ = 0;
 };
+
+inline void LineRecords::push(const Record& r) {
+    const std::size_t at = first_ + size_;
+    if (at == chunks_.size() * kChunk) addChunk(r.block);
+    // The next record always lies in the last chunk.
+    Chunk& chunk = *chunks_.back();
+    chunk.places[at % kChunk] = placeOf(chunk, r);
+    chunk.shapes[at % kChunk] = r.shape;
+    ++size_;
+}
