@@ -85,7 +85,9 @@ std::optional<FramedLines> ReplyFramer::next(std::size_t most) {
 bool ReplyFramer::take(std::size_t from, std::size_t length, bool ended) {
     const std::string_view line = std::string_view(buffer_).substr(from, length);
     if (!midLine_) {
-        const int code = codeOf(line);
+        // Within a reply only a closing code, a 4xx, can start another: the code of
+        // every other line of a long reply is not read.
+        const int code = !inReply_ || line.starts_with('4') ? codeOf(line) : 0;
         if (!inReply_ || (isClosingCode(code) && code != reply_.code)) {
             reply_ = FtpReply{code, withoutLineEnd(line)};
             inReply_ = true;
