@@ -19,7 +19,7 @@ bool keptInName(char32_t c, bool first) {
 } // namespace
 
 QString SessionLogsFolder() {
-    // The base directory specification: an unset, empty or relative value is ignored.
+    // As the XDG base directories have it: an unset, empty or relative value is ignored.
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
     if (state.isEmpty() || QDir::isRelativePath(state)) state = QDir::home().filePath(".local/state");
     return QDir(state).filePath("zefrun/logs");
