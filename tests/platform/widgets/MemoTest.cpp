@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/widgets/Memo.h"
 
+#include "ShownMemo.h"
 #include "WaitUntil.h"
 #include "platform/widgets/LineStore.h"
 
@@ -21,14 +22,7 @@ namespace {
 // A shown pane with a fixed-pitch font, so a (line, column) has a known place on screen.
 class MemoTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        QFont font("DejaVu Sans Mono");
-        font.setPixelSize(12);
-        memo.setFont(font);
-        memo.resize(320, 200);
-        memo.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&memo));
-    }
+    void SetUp() override { ShowFixedPitch(memo, 320); }
 
     void fill(const QStringList& lines) {
         memo.setLines(lines);

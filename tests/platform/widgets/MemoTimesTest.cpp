@@ -2,6 +2,7 @@
 // The times of the output pane's lines: kept per run of lines, shown in a gutter before
 // the text that selecting, copying, finding and the accessible text leave out, written
 // by a save while shown.
+#include "ShownMemo.h"
 #include "WaitUntil.h"
 #include "platform/widgets/LineTimes.h"
 #include "platform/widgets/Memo.h"
@@ -24,14 +25,7 @@ const QRegularExpression kTime("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3}$");
 
 class MemoTimes : public ::testing::Test {
 protected:
-    void SetUp() override {
-        QFont font("DejaVu Sans Mono");
-        font.setPixelSize(12);
-        memo.setFont(font);
-        memo.resize(480, 200);
-        memo.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&memo));
-    }
+    void SetUp() override { ShowFixedPitch(memo, 480); }
     // The viewport point just right of the boundary before the column, past the gutter
     // when the times are shown.
     QPoint at(int line, int column) {
