@@ -3,6 +3,8 @@
 // A display of the benchmark's own for the window to run on as an operator's does: Xvfb
 // with the openbox window manager, started when both are installed and no platform was
 // asked for, and ended with the benchmark.
+#include "ChildProcess.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cctype>
@@ -11,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -67,19 +68,6 @@ private:
     static bool onPath(const char* program) {
         return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
     }
-    // The child ends with the benchmark, however the benchmark ends.
-    static pid_t spawn(std::vector<std::string> args) {
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const pid_t pid = ::fork();
-        if (pid != 0) return pid;
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-
     pid_t xvfb_ = -1, wm_ = -1;
     std::string platform_;
 };

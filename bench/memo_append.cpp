@@ -8,13 +8,12 @@
 // (the pane keeps each run of lines' time), or File, "Keep Session Logs" (every line
 // also appended to the site's log), against the same floor.
 #include "SiteReply.h"
+#include "StoringFloor.h"
 #include "WindowBenchMain.h"
 #include "app/MainForm.h"
 #include "core/record/RecordSettings.h"
 #include "platform/ftp/NMFTP.h"
-#include "platform/widgets/LineStore.h"
 #include "platform/widgets/Memo.h"
-#include "platform/widgets/TextMemory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,161 +27,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <cstring>
 #include <deque>
 #include <fstream>
 #include <malloc.h>
 #include <map>
-#include <memory>
-#include <netinet/in.h>
 #include <string>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
+using bench::ReplyServer;
 using bench::siteReply;
+using bench::storingReadSeconds;
 
 const int kKeyProbeMs = 20;
-
-void sendAll(int fd, const std::string& bytes) {
-    for (size_t sent = 0; sent < bytes.size();) {
-        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) return;
-        sent += size_t(n);
-    }
-}
-
-// A server on 127.0.0.1 in its own thread, as a separate process would be. In FTP mode it
-// greets, takes USER and PASS, answers each SITE command with the prebuilt reply and QUIT
-// with 221; in raw mode it sends the reply at once and closes.
-class ReplyServer {
-public:
-    ReplyServer(const std::string& reply, bool ftp) : reply_(reply), ftp_(ftp) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in at{};
-        at.sin_family = AF_INET;
-        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&at), sizeof at);
-        ::listen(listener_, 1);
-        socklen_t size = sizeof at;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&at), &size);
-        port_ = ntohs(at.sin_port);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~ReplyServer() {
-        thread_.join();
-        ::close(listener_);
-    }
-    int port() const { return port_; }
-
-private:
-    void serve() {
-        const int peer = ::accept(listener_, nullptr, nullptr);
-        if (peer < 0) return;
-        if (!ftp_) {
-            sendAll(peer, reply_);
-        } else {
-            sendAll(peer, "220 bench ready\r\n");
-            std::string pending;
-            char buffer[4096];
-            for (bool open = true; open;) {
-                const ssize_t n = ::recv(peer, buffer, sizeof buffer, 0);
-                if (n <= 0) break;
-                pending.append(buffer, size_t(n));
-                for (size_t lf; open && (lf = pending.find('\n')) != std::string::npos;
-                     pending.erase(0, lf + 1))
-                    open = answer(peer, pending.substr(0, lf));
-            }
-        }
-        ::shutdown(peer, SHUT_RDWR);
-        ::close(peer);
-    }
-
-    bool answer(int peer, const std::string& command) {
-        if (command.rfind("USER", 0) == 0)
-            sendAll(peer, "331 Password required.\r\n");
-        else if (command.rfind("PASS", 0) == 0)
-            sendAll(peer, "230 User logged in.\r\n");
-        else if (command.rfind("SITE", 0) == 0)
-            sendAll(peer, reply_);
-        else if (command.rfind("QUIT", 0) == 0) {
-            sendAll(peer, "221 Goodbye.\r\n");
-            return false;
-        } else
-            sendAll(peer, "200 OK.\r\n");
-        return true;
-    }
-
-    std::string reply_;
-    bool ftp_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::thread thread_;
-};
-
-// Connects a plain reader to a raw-mode server.
-int connectTo(const ReplyServer& server) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    at.sin_port = htons(uint16_t(server.port()));
-    ::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at);
-    return fd;
-}
-
-// The storing floor: what any pane must do with the same bytes. Each read is kept in
-// blocks of the pane's size, taken from the system as the pane takes its own, and the
-// start of every line is noted in chunks that grow as the pane's records do.
-double storingReadSeconds(const std::string& reply, size_t expectedLines) {
-    constexpr size_t kBlock = LineStore::kBlockSize;
-    constexpr size_t kStarts = 64 * 1024;
-    struct Blocks : std::deque<char*> {
-        ~Blocks() {
-            for (char* block : *this)
-                text_memory::release(block, kBlock);
-        }
-    };
-    ReplyServer server(reply, false);
-    Blocks blocks;
-    std::deque<std::unique_ptr<std::uint64_t[]>> starts;
-    size_t lineCount = 0;
-    const auto noteStart = [&](std::uint64_t at) {
-        if (lineCount % kStarts == 0) starts.emplace_back(new std::uint64_t[kStarts]);
-        starts.back()[lineCount++ % kStarts] = at;
-    };
-    QElapsedTimer clock;
-    clock.start();
-    const int fd = connectTo(server);
-    std::vector<char> buffer(64 * 1024);
-    size_t got = 0, used = kBlock;
-    noteStart(0);
-    for (ssize_t n; got < reply.size() && (n = ::recv(fd, buffer.data(), buffer.size(), 0)) > 0;) {
-        for (size_t copied = 0; copied < size_t(n);) {
-            if (used == kBlock) {
-                blocks.push_back(text_memory::allocate(kBlock));
-                used = 0;
-            }
-            const size_t piece = std::min(size_t(n) - copied, kBlock - used);
-            std::memcpy(blocks.back() + used, buffer.data() + copied, piece);
-            used += piece;
-            copied += piece;
-        }
-        for (const char* at = buffer.data();
-             (at = static_cast<const char*>(std::memchr(at, '\n', size_t(buffer.data() + n - at))));)
-            noteStart(got + size_t(++at - buffer.data()));
-        got += size_t(n);
-    }
-    const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    ::close(fd);
-    // The last start is the end of the bytes.
-    return lineCount == expectedLines + 1 ? seconds : -1;
-}
 
 // Times the paints of the pane and the largest gap between them.
 class PaintClock : public QObject {

@@ -8,6 +8,8 @@
 // programs note their first paints with ZEFRUN_MARK_FIRST_PAINT; each run's times are
 // printed, then the medians and their ratios to the bare window's median. zefrun runs on
 // a store of its own, made by a first run that is not counted (as is the bare window's).
+#include "ChildProcess.h"
+#include "Median.h"
 #include "XSession.h"
 
 #include <QByteArray>
@@ -33,38 +35,24 @@ const int kBoundMs = 30000;
 const int kWarmUpBoundMs = 3000;
 const int kWarmUpTries = 5;
 
-std::string besideSelf(const std::string& relative) {
-    char self[4096] = {};
-    const ssize_t got = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string dir = got > 0 ? std::string(self, size_t(got)) : std::string("./startup");
-    return dir.substr(0, dir.rfind('/') + 1) + relative;
-}
-
 // Starts the program, reads its marks until every one named has come, ends it (SIGTERM,
 // as a desktop session does) and gives each mark's milliseconds after the start.
 std::map<std::string, double> firstPaints(const std::string& program, const std::vector<std::string>& names,
                                           int boundMs = kBoundMs) {
-    int out[2];
-    if (::pipe(out) != 0) std::exit(2);
+    const bench::Pipe out;
+    if (out.read() < 0) std::exit(2);
     const Clock::time_point start = Clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out[1], STDERR_FILENO);
-        ::close(out[0]);
-        ::close(out[1]);
-        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(out[1]);
+    const pid_t pid = bench::spawn({program}, -1, out.write());
+    ::close(out.write());
     std::map<std::string, double> marks;
     std::string pending;
     while (marks.size() < names.size()) {
-        pollfd fd{out[0], POLLIN, 0};
+        pollfd fd{out.read(), POLLIN, 0};
         const auto waited =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
         if (waited > boundMs || ::poll(&fd, 1, int(boundMs - waited)) <= 0) break;
         char bytes[4096];
-        const ssize_t got = ::read(out[0], bytes, sizeof bytes);
+        const ssize_t got = ::read(out.read(), bytes, sizeof bytes);
         if (got <= 0) break;
         pending.append(bytes, size_t(got));
         for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
@@ -77,7 +65,7 @@ std::map<std::string, double> firstPaints(const std::string& program, const std:
     }
     ::kill(pid, SIGTERM);
     ::waitpid(pid, nullptr, 0);
-    ::close(out[0]);
+    ::close(out.read());
     if (marks.size() < names.size() && boundMs == kBoundMs) {
         std::fprintf(stderr, "%s: no first paint within %d ms\n", program.c_str(), boundMs);
         std::exit(1);
@@ -85,18 +73,12 @@ std::map<std::string, double> firstPaints(const std::string& program, const std:
     return marks;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::string zefrun = argc > 1 ? argv[1] : besideSelf("../zefrun");
+    const std::string zefrun = argc > 1 ? argv[1] : bench::besideSelf("../zefrun");
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 8;
-    const std::string bare = besideSelf("bare_window");
+    const std::string bare = bench::besideSelf("bare_window");
     bench::XSession display;
     QTemporaryDir store;
     ::setenv("ZEFRUN_REGISTRY", store.filePath("registry.db").toLocal8Bit().constData(), 1);
@@ -126,8 +108,9 @@ int main(int argc, char** argv) {
         std::printf("run %d: bare window %.1f ms, splash %.1f ms, main window %.1f ms\n", run + 1,
                     window.back(), splash.back(), main.back());
     }
-    const double floor = median(window);
+    const double floor = bench::median(window);
     std::printf("median: bare window %.1f ms, splash %.1f ms (%.2fx), main window %.1f ms (%.2fx)\n", floor,
-                median(splash), median(splash) / floor, median(main), median(main) / floor);
+                bench::median(splash), bench::median(splash) / floor, bench::median(main),
+                bench::median(main) / floor);
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "platform/system/TerminationSignal.h"
 #include "platform/widgets/FirstPaintMark.h"
 #include "platform/widgets/FontSubstitutes.h"
+#include "platform/widgets/PaneMark.h"
 
 #include <QPointer>
 #include <cstdio>
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
         if (window) window->close();
     });
     TFirstPaintMark::watch(*frmMain, "main");
+    TPaneMark::watch(*frmMain, *frmMain->Memo);
     frmMain->show();
     frmMain->activateWindow();
     if (commandLine.site) PickSiteAtStart(*frmMain, QString::fromLocal8Bit(*commandLine.site));
