@@ -7,6 +7,7 @@
 // The window runs as it starts, or with the operator's record on: View, "Show Times"
 // (the pane keeps each run of lines' time), or File, "Keep Session Logs" (every line
 // also appended to the site's log), against the same floor.
+#include "ProcessMemory.h"
 #include "SiteReply.h"
 #include "StoringFloor.h"
 #include "WindowBenchMain.h"
@@ -29,7 +30,6 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <deque>
-#include <fstream>
 #include <malloc.h>
 #include <map>
 #include <string>
@@ -98,24 +98,6 @@ private:
     std::deque<qint64> posted_;
 };
 
-long statusKb(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string name;
-    long value = 0;
-    while (status >> name) {
-        if (name == field) {
-            status >> value;
-            return value;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return 0;
-}
-
-void resetPeakMemory() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 // The event loop left to wait, as a window does between an operator's commands; freed
 // memory is given back first, so what the next phase is handed is the system's.
 void idle() {
@@ -165,8 +147,8 @@ WindowRun throughTheWindow(benchmark::State& state, int lines, Record record) {
     form.CommandText->setFocus();
     form.CommandText->setEditText("USERS");
     idle();
-    const long idleKb = statusKb("VmRSS:");
-    resetPeakMemory();
+    const long idleKb = bench::statusKb("self", "VmRSS:");
+    bench::resetPeakMemory("self");
 
     QElapsedTimer clock;
     clock.start();
@@ -186,8 +168,8 @@ WindowRun throughTheWindow(benchmark::State& state, int lines, Record record) {
     keys.stop();
     run.paintGapMs = double(paints.largestGapNs) / 1e6;
     run.keyWaitMs = double(keys.largestWaitNs) / 1e6;
-    run.paneMb = double(statusKb("VmRSS:") - idleKb) / 1024;
-    run.peakMb = double(statusKb("VmHWM:") - idleKb) / 1024;
+    run.paneMb = double(bench::statusKb("self", "VmRSS:") - idleKb) / 1024;
+    run.peakMb = double(bench::statusKb("self", "VmHWM:") - idleKb) / 1024;
     double kept = 0;
     for (int i = std::max(1, expected - lines); i < expected; ++i)
         kept += double(form.Memo->line(i).size());

@@ -16,6 +16,7 @@
 // zefrun and zefrun-cli are the ones of the build this benchmark belongs to.
 #include "ChildProcess.h"
 #include "Median.h"
+#include "ProcessMemory.h"
 #include "SiteReply.h"
 #include "StoringFloor.h"
 #include "XSession.h"
@@ -27,7 +28,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <malloc.h>
 #include <poll.h>
@@ -146,20 +146,6 @@ private:
     std::string pending_;
 };
 
-long statusKb(pid_t pid, const char* field) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string name;
-    long value = 0;
-    while (status >> name) {
-        if (name == field) {
-            status >> value;
-            return value;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return 0;
-}
-
 // The megabytes of the reply's last count lines, each as the pane keeps it: trimmed as
 // the status handler trims it.
 double keptMb(const std::string& reply, size_t count) {
@@ -210,8 +196,8 @@ std::string mainWindowOf(pid_t pid) {
 bool streamTyped(WindowMarks& marks, Typist& typist, const bench::ReplyServer& server, pid_t pid,
                  int expected, Run& run) {
     const size_t paintsBefore = marks.paints.size(), keysBefore = marks.keys.size();
-    const long idleKb = statusKb(pid, "VmRSS:");
-    std::ofstream("/proc/" + std::to_string(pid) + "/clear_refs") << "5";
+    const long idleKb = bench::statusKb(std::to_string(pid), "VmRSS:");
+    bench::resetPeakMemory(std::to_string(pid));
     const long long enter = typist.key("Return");
     std::vector<long long> sent{enter};
     size_t seen = paintsBefore;
@@ -229,8 +215,8 @@ bool streamTyped(WindowMarks& marks, Typist& typist, const bench::ReplyServer& s
     const long long end = marks.paints[seen].ns;
     run.endMs = double(end - enter) / 1e6;
     run.commandMs = double(server.siteAtNs() - enter) / 1e6;
-    run.paneMb = double(statusKb(pid, "VmRSS:") - idleKb) / 1024;
-    run.peakMb = double(statusKb(pid, "VmHWM:") - idleKb) / 1024;
+    run.paneMb = double(bench::statusKb(std::to_string(pid), "VmRSS:") - idleKb) / 1024;
+    run.peakMb = double(bench::statusKb(std::to_string(pid), "VmHWM:") - idleKb) / 1024;
     const auto allKeysIn = [&] { return marks.keys.size() - keysBefore >= sent.size(); };
     marks.readUntil(nowNs() + kBoundNs, allKeysIn);
     if (!allKeysIn()) return failed("keys typed were not handed to the window");
