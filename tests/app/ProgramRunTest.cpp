@@ -92,6 +92,56 @@ TEST(Program, NotesTheSplashsFirstPaintThenTheMainWindowsOnlyWhenAsked) {
     }
 }
 
+// The typed reply benchmark's marks: each key the window is handed, and each paint of the
+// output pane with the lines it then holds and the last of them; nothing unless asked for.
+TEST(Program, NotesThePanesPaintsAndTheKeysItIsHandedOnlyWhenAsked) {
+    VirtualDisplay x11;
+    ASSERT_FALSE(x11.name().isEmpty()) << "Xvfb (package xvfb) did not start";
+    for (const bool asked : {true, false}) {
+        SCOPED_TRACE(asked ? "asked" : "not asked");
+        TempStore store;
+        ScriptedFtpServer server;
+        SaveScriptedSite("A", server);
+        if (asked) qputenv("ZEFRUN_MARK_PANE", "1");
+        RunningProgram program("xcb", x11.name(), QProcess::SeparateChannels);
+        qunsetenv("ZEFRUN_MARK_PANE");
+        ASSERT_FALSE(xtools::shownWindow(x11.name(), "^Zefrun v2.0 by Kolvenbra$").isEmpty());
+        // The site picked by its name, then LOGiN, four back from SiteName in the Tab order.
+        typeKeys(x11.name(), {"key", "alt+n"});
+        typeKeys(x11.name(), {"type", "A"});
+        typeKeys(x11.name(), {"key", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "space"});
+        ASSERT_TRUE(waitUntil([&] { return server.hasReceived("PASS "); }, kBoundMs));
+        // The greeting, USER, its reply, PASS and the three lines of its reply.
+        const QByteArray loggedIn = "7 230 User logged in.\n";
+        QByteArray errors;
+        waitUntil(
+            [&] {
+                errors += program.process.readAllStandardError();
+                return errors.contains(loggedIn) || !asked;
+            },
+            kBoundMs);
+        ASSERT_TRUE(program.closeWithin(kBoundMs));
+        errors += program.process.readAllStandardError();
+        if (!asked) {
+            EXPECT_FALSE(errors.contains("pane ")) << errors.constData();
+            continue;
+        }
+        const auto marks = [&](const QByteArray& kind) {
+            QList<QByteArray> found;
+            for (const QByteArray& line : errors.split('\n'))
+                if (line.startsWith("pane " + kind + " ")) found.append(line.mid(kind.size() + 6));
+            return found;
+        };
+        // At least A, the four Tab presses and space (their modifiers' presses come too).
+        EXPECT_GE(marks("key").size(), 6) << errors.constData();
+        for (const QByteArray& key : marks("key"))
+            EXPECT_GT(key.toLongLong(), 0) << key.constData();
+        ASSERT_FALSE(marks("paint").isEmpty()) << errors.constData();
+        EXPECT_GT(marks("paint").back().split(' ').value(0).toLongLong(), 0);
+        EXPECT_TRUE(errors.contains(loggedIn)) << errors.constData();
+    }
+}
+
 TEST(Program, ClosedWhileItAwaitsASilentServerItEndsAtOnce) {
     VirtualDisplay x11;
     ASSERT_FALSE(x11.name().isEmpty()) << "Xvfb (package xvfb) did not start";
