@@ -4,6 +4,8 @@
 #include "cipher/crc_32.h"
 #include "platform/system/TickCount.h"
 
+#include <array>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -13,11 +15,16 @@ constexpr int kLayers = 10;
 
 // The smallest 2^j - 1 that is at least max.
 uint8_t maskFor(uint8_t max) {
-    uint8_t mask = 0;
-    while (mask < max)
-        mask = uint8_t((mask << 1) | 1);
-    return mask;
+    return uint8_t((1u << std::bit_width(unsigned(max))) - 1);
 }
+
+// The box the first box's draws go through: none, each byte as it is.
+constexpr std::array<uint8_t, 256> kSameBytes = [] {
+    std::array<uint8_t, 256> same{};
+    for (size_t v = 0; v < same.size(); ++v)
+        same[v] = uint8_t(v);
+    return same;
+}();
 
 void putLittleEndian(uint8_t* at, uint32_t value) {
     for (int i = 0; i < 4; ++i)
@@ -76,7 +83,7 @@ void TDiamond::SetKey(std::string_view key) {
     key_ = SecretBytes(key.empty() ? std::string_view("", 1) : key);
     crc_ = 0xFFFFFFFFu;
     keyPos_ = 0;
-    previousBox_ = nullptr;
+    previousBox_ = kSameBytes.data();
     for (int r = 0; r < kLayers; ++r) {
         for (int p = 0; p < 16; ++p) {
             MakeBox(r, p);
@@ -95,13 +102,13 @@ uint8_t TDiamond::NextKeyValue(uint8_t max) {
     const uint8_t mask = maskFor(max);
     const size_t length = key_.size();
     // Locals, so the box lookups (byte pointers) do not force the state back to memory.
+    const auto* const key = reinterpret_cast<const uint8_t*>(key_.data());
+    const uint8_t* const box = previousBox_;
     uint32_t crc = crc_;
     size_t k = keyPos_;
     unsigned value = 0;
     for (int tries = 1;; ++tries) {
-        uint8_t b = uint8_t(key_.data()[k]);
-        if (previousBox_) b = previousBox_[b];
-        crc = UpdateCrc(crc, b);
+        crc = UpdateCrc(crc, box[key[k]]);
         if (++k == length) {
             k = 0;
             crc = UpdateCrc(crc, uint8_t(length));

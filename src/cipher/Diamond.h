@@ -48,5 +48,5 @@ private:
     // Key-schedule state, used only while a key is being set.
     uint32_t crc_ = 0;
     size_t keyPos_ = 0;
-    const uint8_t* previousBox_ = nullptr;
+    const uint8_t* previousBox_ = nullptr; // the box made last; before the first, the identity
 };

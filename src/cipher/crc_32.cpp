@@ -20,7 +20,3 @@ constexpr std::array<uint32_t, 256> kTable = buildTable();
 } // namespace
 
 const std::array<uint32_t, 256>& CrcTable = kTable;
-
-uint32_t UpdateCrc(uint32_t r, uint8_t b) {
-    return (r >> 8) ^ kTable[(r ^ b) & 0xFF];
-}

@@ -5,4 +5,7 @@
 #include <cstdint>
 
 extern const std::array<uint32_t, 256>& CrcTable;
-uint32_t UpdateCrc(uint32_t r, uint8_t b);
+// Inline: the cipher's key schedule takes some 60,000 steps.
+inline uint32_t UpdateCrc(uint32_t r, uint8_t b) {
+    return (r >> 8) ^ CrcTable[(r ^ b) & 0xFF];
+}
