@@ -3,11 +3,16 @@
 
 #include "platform/system/Win1252.h"
 
+#include <algorithm>
+
 QString localText(std::string_view local) {
     return QString::fromLocal8Bit(QByteArrayView(local.data(), qsizetype(local.size())));
 }
 
 std::optional<std::string> localToBytes(const std::string& local) {
+    // ASCII is the same bytes in the locale's encoding and in Windows-1252.
+    if (std::all_of(local.begin(), local.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return local;
     const QString unicode = localText(local);
     if (!isWin1252(unicode)) return std::nullopt;
     return toBytes(unicode);
