@@ -22,8 +22,12 @@ void resetOnTerminal() {
 
 } // namespace
 
+void WriteOutput(std::FILE* out, std::string_view bytes) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size()) outputFailed();
+}
+
 void WriteOutput(std::FILE* out, const QByteArray& bytes) {
-    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out) != size_t(bytes.size())) outputFailed();
+    WriteOutput(out, std::string_view(bytes.constData(), size_t(bytes.size())));
 }
 
 void FlushOutput(std::FILE* out) {

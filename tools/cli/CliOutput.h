@@ -4,8 +4,10 @@
 #include <QByteArray>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 // Raise CliError (usage) when the output cannot take the bytes.
+void WriteOutput(std::FILE* out, std::string_view bytes);
 void WriteOutput(std::FILE* out, const QByteArray& bytes);
 void FlushOutput(std::FILE* out);
 // Whether the server's colours reach the terminal: the lines written on standard error

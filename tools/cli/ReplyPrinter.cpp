@@ -7,12 +7,15 @@
 #include "platform/system/Win1252.h"
 #include "platform/text/AnsiText.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 // A status text without its line end.
 std::string_view withoutLineEnd(std::string_view status) {
-    const size_t end = status.find_last_not_of("\r\n");
-    return end == std::string::npos ? std::string_view() : status.substr(0, end + 1);
+    while (!status.empty() && (status.back() == '\n' || status.back() == '\r'))
+        status.remove_suffix(1);
+    return status;
 }
 
 // The inside of a JSON string of a line of printable ASCII, as it came: no conversion
@@ -58,11 +61,30 @@ QByteArray ReplyPrinter::lineEnd() const {
 
 void ReplyPrinter::put(const QByteArray& bytes) {
     if (streaming_.owns_lock()) {
+        writeHeld();
         WriteOutput(output_.file, bytes);
         return;
     }
     const std::lock_guard lock(output_.mutex);
+    writeHeld();
     WriteOutput(output_.file, bytes);
+}
+
+void ReplyPrinter::writeHeld() {
+    if (held_.empty()) return;
+    // Emptied however the write goes: lines the output refused are not offered again.
+    const auto empty = qScopeGuard([this] { held_.clear(); });
+    WriteOutput(output_.file, held_);
+}
+
+void ReplyPrinter::release() {
+    if (held_.empty()) return;
+    if (streaming_.owns_lock()) {
+        writeHeld();
+        return;
+    }
+    const std::lock_guard lock(output_.mutex);
+    writeHeld();
 }
 
 void ReplyPrinter::begin(const std::string& command) {
@@ -96,9 +118,7 @@ void ReplyPrinter::line(std::string_view received, bool continues) {
     const std::string_view line = withoutLineEnd(status);
     const bool ascii = first && !continues && IsPrintableAscii(line);
     if (!json_ && ascii) {
-        QByteArray bytes;
-        bytes.reserve(prefix_.size() + qsizetype(line.size()) + 1);
-        put(bytes.append(prefix_).append(line.data(), qsizetype(line.size())).append('\n'));
+        held_.append(prefix_.constData(), size_t(prefix_.size())).append(line).push_back('\n');
         return;
     }
     const QString shown = json_ && ascii ? QString() : text(status, continues);
@@ -171,6 +191,7 @@ void ReplyPrinter::end(int code) {
     if (inLine_) line("\n");
     // A script reading the output as it comes sees each reply once it is complete.
     const std::lock_guard lock(output_.mutex);
+    writeHeld();
     FlushOutput(output_.file);
 }
 
@@ -204,6 +225,7 @@ void ReplyPrinter::abandon() {
         // A long line cut off with its connection ends where it was cut, so the next
         // line written, another site's or the next run's, starts a line of its own.
         if (!json_ && inLine_) line("\n");
+        release();
         if (open_) finish("],\"code\":null}\n");
     } catch (const std::exception&) {
         // The output is gone; the failure that brought us here is the one to report.

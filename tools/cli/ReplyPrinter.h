@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The replies of a run on standard output, each line written as it arrives, converted
-// from Windows-1252 to UTF-8. As text, one line each, prefixed "NAME: " when many sites
+// The replies of a run on standard output, each line written as it arrives (the lines
+// that arrive together, once release() is called after them), converted from
+// Windows-1252 to UTF-8. As text, one line each, prefixed "NAME: " when many sites
 // run; as JSON, one object a command, {"site": ..., "command": ..., "lines": [...],
 // "code": ...} ("site" only when many sites run; "code" null for a reply cut off), one
 // object a line of output. With JSON a site that fails gets {"site": ..., "error": ...,
@@ -45,6 +46,9 @@ public:
     // long line without one, whose rest follows: the line is written as one, and the
     // output is held for it until its last piece.
     void line(std::string_view status, bool continues = false);
+    // Writes the whole lines that line() holds: those that came in one piece together go
+    // out in one write.
+    void release();
     // The reply is complete: code is its reply code.
     void end(int code);
     // The reply will not complete: a line begun is ended, a JSON object begun is closed
@@ -68,7 +72,10 @@ private:
     std::string_view joined(std::string_view status, bool continues, std::string& storage);
     // The end of a text line: a reset first when the line wrote colours.
     QByteArray lineEnd() const;
+    // Writes bytes after the lines held.
     void put(const QByteArray& bytes);
+    // Writes the lines held; the caller holds the output.
+    void writeHeld();
     void finish(const QByteArray& tail);
     void putObject(const QByteArray& object);
     // Writes the JSON object held, marked to go on in the next one, which it begins.
@@ -88,5 +95,6 @@ private:
     std::string carried_;
     QByteArray header_; // the start of the JSON object of the command
     QByteArray pending_;
+    std::string held_;                       // whole text lines not yet written, each with its line end
     std::unique_lock<std::mutex> streaming_; // the output, taken for one object
 };

@@ -306,4 +306,5 @@ void SiteRun::onStatus(const TStatusLines& lines) {
             PrintStatusText(prefix + ShownText(shown), !continues);
         }
     }
+    printer_.release();
 }
