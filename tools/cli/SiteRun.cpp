@@ -25,6 +25,9 @@ namespace {
 // The pause before the first retry of a login; each one after waits twice the one before.
 constexpr std::chrono::milliseconds kFirstRetryPause{500};
 constexpr std::chrono::milliseconds kLongestRetryPause{30000};
+// A reply is first awaited on the socket alone this long (TNMFTP::SocketWaitMs): a stop
+// or a deadline is heard that much later at most, well within the time they allow.
+constexpr int kSocketWaitMs = 10;
 
 // The run of this thread, which hears of errors raised in its client's event handlers.
 thread_local SiteRun* currentRun = nullptr;
@@ -197,6 +200,7 @@ void SiteRun::setUp() {
     ftp_->TimeOut = options_.connectTimeoutSeconds * 1000;
     ftp_->GreetingTimeOut = ftp_->TimeOut;
     ftp_->ReplyTimeOut = options_.timeoutSeconds * 1000;
+    ftp_->SocketWaitMs = kSocketWaitMs;
     ftp_->OnStatusLines = [this](const TStatusLines& lines) { onStatus(lines); };
     // A failed command is told by its reply code; the client need not raise it.
     ftp_->OnFailure = [](bool& handled, int) { handled = true; };

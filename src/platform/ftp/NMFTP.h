@@ -48,6 +48,12 @@ public:
     // moment it is issued, in ms; 0, the window's setting, waits as long as the reply
     // takes. Running out closes the connection: a late reply would answer the next command.
     int ReplyTimeOut = 0;
+    // How long, in ms, a wait for a reply that has not come yet first sleeps on the plain
+    // socket alone, before it turns to the event loop; 0, the window's setting, never
+    // does. For a console program, whose loop has nothing else to run meanwhile: a signal
+    // still ends the sleep at once, its timers and posted events wait that long at most,
+    // and a reply that comes within it costs one system call instead of a turn of the loop.
+    int SocketWaitMs = 0;
     int ReportLevel = 2;
     int Vendor = 2411;
     // Read at each connect. With TLS nothing is sent in clear but "AUTH TLS" (explicit)

@@ -115,6 +115,9 @@ struct TNMFTP::Impl {
     // The wire (NMFTPWire.cpp).
     FtpReply exchange(const std::string& line, const std::string& shown);
     FtpReply await(std::shared_ptr<FtpExchange> exchange);
+    // Sleeps on the plain socket for SocketWaitMs at most, within limitMs (0: none), and
+    // reads what came; limitMs is left with what remains of it. False when the client went.
+    bool awaitOnSocket(int& limitMs);
     // The greeting, within timeoutMs; a server that stays silent is left, closed.
     FtpReply awaitGreeting(const std::shared_ptr<FtpExchange>& greeting, const std::string& host, int port);
     void startQuit(const std::shared_ptr<FtpExchange>& quit);

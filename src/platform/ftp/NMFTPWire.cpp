@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 #include <algorithm>
 #include <climits>
+#include <poll.h>
 #include <sys/socket.h>
 
 using namespace ftptext;
@@ -61,6 +62,7 @@ FtpReply TNMFTP::Impl::await(std::shared_ptr<FtpExchange> e) {
     // The exchange is held here: the client may be gone when the wait returns.
     // The greeting has had its own limit (awaitGreeting).
     const int limit = e->line.empty() ? 0 : q->ReplyTimeOut;
+    int left = limit;
     // Once it is over, the line (a login's holds the password) is needed no more. Through
     // the exchange itself: e may have gone to spare by then.
     auto wipeLine = qScopeGuard([exchange = e.get()] {
@@ -69,8 +71,9 @@ FtpReply TNMFTP::Impl::await(std::shared_ptr<FtpExchange> e) {
     // A client destroyed meanwhile has failed the exchange on its way out; alive tells
     // whether it is still there to keep the exchange for the next.
     bool alive = e->done || readNow();
+    if (!e->done && alive) alive = awaitOnSocket(left);
     if (!e->done && alive) {
-        const Wait waited = wait([&e] { return e->done; }, limit);
+        const Wait waited = wait([&e] { return e->done; }, left);
         if (waited == Wait::TimedOut) {
             const std::string text = "No reply to " + e->shown + " within " + std::to_string(limit) + " ms";
             closeConnection(text);
@@ -84,6 +87,18 @@ FtpReply TNMFTP::Impl::await(std::shared_ptr<FtpExchange> e) {
     // Nobody else holds it once its reply has been read past, unless the client went.
     if (alive && e.use_count() == 1) spare = std::move(e);
     return reply;
+}
+
+bool TNMFTP::Impl::awaitOnSocket(int& limitMs) {
+    if (q->SocketWaitMs <= 0 || !unbuffered() || !connected) return true;
+    const int most = limitMs > 0 ? std::min(limitMs, q->SocketWaitMs) : q->SocketWaitMs;
+    QElapsedTimer slept;
+    slept.start();
+    pollfd watched{int(socket->socketDescriptor()), POLLIN, 0};
+    // Interrupted by a signal, or nothing within the time: the event loop takes over.
+    const bool readable = ::poll(&watched, 1, most) > 0;
+    if (limitMs > 0) limitMs = int(std::max<qint64>(1, limitMs - slept.elapsed()));
+    return !readable || readNow();
 }
 
 FtpReply TNMFTP::Impl::awaitGreeting(const std::shared_ptr<FtpExchange>& greeting, const std::string& host,
