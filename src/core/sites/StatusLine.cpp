@@ -4,40 +4,14 @@
 namespace {
 // Held blanks beyond this are shown: what the trim keeps back stays bounded.
 constexpr std::size_t kMaxHeld = 64 * 1024;
-
-bool isBlankOrControl(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
-std::string_view trimFront(std::string_view status) {
-    // An escape that starts a colour code is text: the pane draws the code as a colour.
-    while (!status.empty() && isBlankOrControl(status.front()) && !status.starts_with("\x1b["))
-        status.remove_prefix(1);
-    return status;
-}
-
-std::string_view trimBack(std::string_view status) {
-    while (!status.empty() && isBlankOrControl(status.back()))
-        status.remove_suffix(1);
-    return status;
-}
 } // namespace
 
-std::string_view TrimStatus(std::string_view status) {
-    return trimBack(trimFront(status));
-}
+using status_trim::trimBack;
+using status_trim::trimFront;
 
-bool IsBareGoodbye(std::string_view trimmed) {
-    return trimmed == "221";
-}
-
-StatusTrim::Part StatusTrim::next(std::string_view status, bool joins, bool continues) {
+StatusTrim::Part StatusTrim::nextPiece(std::string_view status, bool joins, bool continues) {
     const bool goesOn = joins && midLine_;
     midLine_ = continues;
-    if (!goesOn && !continues) {
-        const std::string_view text = TrimStatus(status);
-        return Part{false, {}, text, IsBareGoodbye(text)};
-    }
     if (!goesOn) {
         held_.clear();
         begun_ = false;

@@ -111,19 +111,18 @@ void TNMFTP::Impl::callOff() {
     if (alive) status(kDisconnected);
 }
 
-// Runs a status handler. The texts go out in buffers kept for the purpose, so a line
+// Runs a status handler. A single text goes out in a buffer kept for the purpose, so it
 // costs no allocation; a report made while a handler runs (a command sent from it) gets
-// buffers of its own. call(text, ends) makes the call on them.
+// a buffer of its own. call(text) makes the call on it.
 template <class Call> bool TNMFTP::Impl::report(Call call) {
     std::string nestedText;
-    std::vector<std::size_t> nestedEnds;
     const bool outermost = statusDepth == 0;
     ++statusDepth;
     // A flag on the stack, not a QPointer: a line costs no reference count.
     bool destroyed = false;
     bool* const outer = gone;
     gone = &destroyed;
-    RunGuarded([&] { call(outermost ? statusText : nestedText, outermost ? statusEnds : nestedEnds); });
+    RunGuarded([&] { call(outermost ? statusText : nestedText); });
     if (destroyed) {
         if (outer) *outer = true;
         return false;
@@ -135,13 +134,13 @@ template <class Call> bool TNMFTP::Impl::report(Call call) {
 
 bool TNMFTP::Impl::status(std::string_view text, TStatusLines::Source source) {
     if (q->OnStatusLines) {
-        return report([&](std::string& held, std::vector<std::size_t>&) {
+        return report([&](std::string& held) {
             held.assign(text);
             q->OnStatusLines(TStatusLines(held, source));
         });
     }
     if (!q->OnStatus) return true;
-    return report([&](std::string& held, std::vector<std::size_t>&) {
+    return report([&](std::string& held) {
         held.assign(text);
         q->OnStatus(held);
     });
@@ -149,12 +148,13 @@ bool TNMFTP::Impl::status(std::string_view text, TStatusLines::Source source) {
 
 bool TNMFTP::Impl::status(const FramedLines& lines) {
     if (q->OnStatusLines) {
-        // Copied first: the handler may read on, and the framer's bytes move meanwhile.
-        return report([&](std::string& held, std::vector<std::size_t>& ends) {
-            held.assign(lines.text);
-            ends.assign(lines.ends.begin(), lines.ends.end());
-            q->OnStatusLines(TStatusLines(held, ends, lines.joins, lines.piece));
+        // The handler may read on (a nested wait): the framer keeps these bytes in place.
+        framer.hold();
+        const bool alive = report([&](std::string&) {
+            q->OnStatusLines(TStatusLines(lines.text, lines.ends, lines.joins, lines.piece));
         });
+        if (alive) framer.release();
+        return alive;
     }
     const TStatusLines each(lines.text, lines.ends, lines.joins, lines.piece);
     for (std::size_t i = 0; i < each.size(); ++i)

@@ -179,13 +179,14 @@ struct TNMFTP::Impl {
     int socketSignals = 0; // depth of socket signal handlers on the stack
     int readers = 0;       // readyRead handlers on the stack, which keep Qt from emitting it again
     ReplyFramer framer;
-    std::string statusText;              // the text handed to OnStatus, reused line after line
-    std::vector<std::size_t> statusEnds; // where the lines handed to OnStatusLines end
-    int statusDepth = 0;                 // OnStatus handlers on the stack
+    std::string statusText; // the text handed to OnStatus, reused line after line
+    int statusDepth = 0;    // OnStatus handlers on the stack
     // Set by the destructor: the innermost OnStatus call under way learns that its handler
     // destroyed the client, and tells the one it runs inside.
     bool* gone = nullptr;
-    std::vector<char> chunk = std::vector<char>(ReplyFramer::kMaxLine);
+    static constexpr std::size_t kReadPiece = ReplyFramer::kMaxLine;
+    // What is read before TLS is up and no one awaits: thrown away.
+    std::vector<char> chunk = std::vector<char>(kReadPiece);
     // Sent and awaiting their reply, oldest first. An exchange whose waiter gave up stays
     // until its reply has been read past.
     std::deque<std::shared_ptr<FtpExchange>> wire;

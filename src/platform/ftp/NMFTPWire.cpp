@@ -204,17 +204,17 @@ void TNMFTP::Impl::drain(Reads reads) {
         // A short read emptied the socket; the notifier tells when more comes.
         if (!more) return;
         // Read in pieces no larger than a line may grow, so a line that never ends is
-        // handed on as it arrives instead of piling up.
-        // The piece is copied into the framer before any handler runs, so a nested drain
-        // may reuse the buffer.
+        // handed on as it arrives instead of piling up; straight into the framer, or,
+        // when nothing is read that no one awaits, into a piece thrown away.
         // A socket that closed itself (the server hung up) has nothing more to give; its
         // disconnected() tells the close. Reading it would look like a failure.
         if (!socket->isOpen()) return;
-        const qint64 got = socket->read(chunk.data(), qint64(chunk.size()));
+        const std::span<char> into = reading ? framer.room(kReadPiece) : std::span<char>(chunk);
+        const qint64 got = socket->read(into.data(), qint64(into.size()));
+        if (reading) framer.commit(got > 0 ? size_t(got) : 0);
         if (got < 0 && unbuffered() && connected) return onReadEnded();
         if (got <= 0) return;
-        if (reading) framer.feed(std::string_view(chunk.data(), size_t(got)));
-        more = got == qint64(chunk.size()) &&
+        more = got == qint64(into.size()) &&
                (reads == Reads::All || !unbuffered() || turn.nsecsElapsed() < kTurnNs);
     }
 }

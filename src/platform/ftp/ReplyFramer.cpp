@@ -34,17 +34,63 @@ int ReplyFramer::codeOf(std::string_view line) {
 }
 
 void ReplyFramer::feed(std::string_view bytes) {
-    if (offset_ > 0 && offset_ >= buffer_.size() / 2) {
-        buffer_.erase(0, offset_);
+    const std::span<char> to = room(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), to.begin());
+    commit(bytes.size());
+}
+
+std::span<char> ReplyFramer::room(std::size_t size) {
+    keepHeld();
+    if (offset_ > 0 && offset_ >= buffer_.size / 2) {
+        std::memmove(buffer_.data.get(), buffer_.data.get() + offset_, buffer_.size - offset_);
+        buffer_.size -= offset_;
         offset_ = 0;
     }
-    buffer_.append(bytes);
+    if (buffer_.capacity - buffer_.size < size) {
+        const std::size_t capacity = std::max(buffer_.size + size, 2 * buffer_.capacity);
+        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+        if (buffer_.size > 0) std::memcpy(grown.get(), buffer_.data.get(), buffer_.size);
+        buffer_.data = std::move(grown);
+        buffer_.capacity = capacity;
+    }
+    return {buffer_.data.get() + buffer_.size, size};
+}
+
+void ReplyFramer::commit(std::size_t got) {
+    buffer_.size += got;
+}
+
+void ReplyFramer::hold() {
+    ++holds_;
+    heldInUse_ = true;
+}
+
+void ReplyFramer::release() {
+    if (--holds_ > 0) return;
+    kept_.clear();
+    heldInUse_ = false;
+}
+
+void ReplyFramer::keepHeld() {
+    if (!heldInUse_) return;
+    heldInUse_ = false;
+    Bytes rest;
+    if (pending() > 0) {
+        rest.data = std::make_unique_for_overwrite<char[]>(pending());
+        std::memcpy(rest.data.get(), buffer_.data.get() + offset_, pending());
+        rest.size = rest.capacity = pending();
+    }
+    kept_.push_back(Storage{std::move(buffer_), std::move(ends_)});
+    buffer_ = std::move(rest);
+    offset_ = 0;
+    ends_ = {};
 }
 
 std::optional<FramedLines> ReplyFramer::next(std::size_t most) {
+    keepHeld();
     ends_.clear();
     const std::size_t start = offset_;
-    const std::size_t size = buffer_.size();
+    const std::size_t size = buffer_.size;
     const bool joins = midLine_;
     std::size_t at = offset_;
     bool completes = false;
@@ -52,9 +98,9 @@ std::optional<FramedLines> ReplyFramer::next(std::size_t most) {
         // A line, or the rest of a cut one, is searched for its end within the cap.
         const std::size_t limit = std::min(size, at + kMaxLine);
         const std::size_t from = at + scanned_;
-        const void* lf = from < limit ? std::memchr(buffer_.data() + from, '\n', limit - from) : nullptr;
+        const void* lf = from < limit ? std::memchr(buffer_.data.get() + from, '\n', limit - from) : nullptr;
         if (lf) {
-            const std::size_t end = std::size_t(static_cast<const char*>(lf) - buffer_.data()) + 1;
+            const std::size_t end = std::size_t(static_cast<const char*>(lf) - buffer_.data.get()) + 1;
             completes = take(at, end - at, true);
             ends_.push_back(end - start);
             at = end;
@@ -72,18 +118,17 @@ std::optional<FramedLines> ReplyFramer::next(std::size_t most) {
         ends_.push_back(kMaxLine);
         offset_ = at;
         scanned_ = 0;
-        return FramedLines{std::string_view(buffer_).substr(start, kMaxLine), ends_, joins, true,
-                           std::nullopt};
+        return FramedLines{buffer_.view().substr(start, kMaxLine), ends_, joins, true, std::nullopt};
     }
     if (ends_.empty()) return std::nullopt;
     offset_ = at;
-    FramedLines lines{std::string_view(buffer_).substr(start, at - start), ends_, joins, false, std::nullopt};
+    FramedLines lines{buffer_.view().substr(start, at - start), ends_, joins, false, std::nullopt};
     if (completes) lines.completes = reply_;
     return lines;
 }
 
 bool ReplyFramer::take(std::size_t from, std::size_t length, bool ended) {
-    const std::string_view line = std::string_view(buffer_).substr(from, length);
+    const std::string_view line = buffer_.view().substr(from, length);
     if (!midLine_) {
         // Within a reply only a closing code, a 4xx, can start another: the code of
         // every other line of a long reply is not read.
@@ -102,18 +147,20 @@ bool ReplyFramer::take(std::size_t from, std::size_t length, bool ended) {
 
 std::optional<FramedLines> ReplyFramer::takePartial() {
     if (pending() == 0) return std::nullopt;
+    keepHeld();
     const std::size_t start = offset_;
     const bool joins = midLine_;
     ends_.assign(1, pending());
-    offset_ = buffer_.size();
+    offset_ = buffer_.size;
     scanned_ = 0;
     midLine_ = false;
     inReply_ = false;
-    return FramedLines{std::string_view(buffer_).substr(start), ends_, joins, false, std::nullopt};
+    return FramedLines{buffer_.view().substr(start), ends_, joins, false, std::nullopt};
 }
 
 void ReplyFramer::clear() {
-    buffer_.clear();
+    keepHeld();
+    buffer_.size = 0;
     offset_ = 0;
     scanned_ = 0;
     midLine_ = false;

@@ -5,6 +5,7 @@
 // split, fold or interrupt its answers is testable with plain data.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -39,6 +40,15 @@ public:
     // Appends received bytes. Callers feed at most a few pieces before pulling lines,
     // so what is held stays bounded.
     void feed(std::string_view bytes);
+    // Room for up to size received bytes at the end, to read into; commit(got) then
+    // appends the first got of them, as feed would.
+    std::span<char> room(std::size_t size);
+    void commit(std::size_t got);
+    // The texts and line ends handed on so far stay where they are until the matching
+    // release: a handler of them may read on meanwhile (a nested wait), and what that
+    // feeds and frames goes to storage of its own. Holds nest.
+    void hold();
+    void release();
     // The whole lines available, at most most of them, up to and including the one that
     // ends a reply; or the next piece of a line too long to hold; or nothing until more
     // bytes arrive.
@@ -51,7 +61,7 @@ public:
     // Throws away unread bytes and any reply in progress.
     void clear();
     // Bytes fed but not yet handed on as a status text.
-    std::size_t pending() const { return buffer_.size() - offset_; }
+    std::size_t pending() const { return buffer_.size - offset_; }
     // A reply has begun, in bytes fed or lines handed on, and has not ended yet.
     bool replyUnderWay() const { return inReply_ || pending() > 0; }
 
@@ -64,7 +74,23 @@ private:
     // Notes the line (or piece) from..from+length; true when it ends a reply.
     bool take(std::size_t from, std::size_t length, bool ended);
 
-    std::string buffer_;
+    // Before anything changes storage that a hold keeps: moves it aside, so what was
+    // handed on stays, and goes on in fresh storage with the bytes not yet handed on.
+    void keepHeld();
+
+    // Received bytes, grown without being filled first (a read fills them); a move keeps
+    // them in place.
+    struct Bytes {
+        std::unique_ptr<char[]> data;
+        std::size_t size = 0;
+        std::size_t capacity = 0;
+        std::string_view view() const { return {data.get(), size}; }
+    };
+    struct Storage {
+        Bytes buffer;
+        std::vector<std::size_t> ends;
+    };
+    Bytes buffer_;
     std::size_t offset_ = 0;  // start of the bytes not yet handed on
     std::size_t scanned_ = 0; // bytes from offset_ on known to hold no line feed
     std::vector<std::size_t> ends_;
@@ -75,4 +101,7 @@ private:
     // The reply being read.
     bool inReply_ = false;
     FtpReply reply_;
+    int holds_ = 0;
+    bool heldInUse_ = false; // the current storage holds what a hold keeps
+    std::vector<Storage> kept_;
 };

@@ -3,6 +3,8 @@
 
 void LineRecords::clear() {
     chunks_.clear();
+    last_ = nullptr;
+    room_ = 0;
     first_ = 0;
     size_ = 0;
 }
@@ -10,7 +12,9 @@ void LineRecords::clear() {
 void LineRecords::addChunk(std::uint32_t firstBlock) {
     // Not zeroed: each record is written as its line comes.
     chunks_.push_back(std::make_unique_for_overwrite<Chunk>());
-    chunks_.back()->firstBlock = firstBlock;
+    last_ = chunks_.back().get();
+    last_->firstBlock = firstBlock;
+    room_ += kChunk;
 }
 
 void LineRecords::setBack(const Record& r) {
@@ -32,6 +36,8 @@ void LineRecords::dropFront(std::size_t count) {
     if (count >= size_) return clear();
     first_ += count;
     size_ -= count;
-    for (; first_ >= kChunk; first_ -= kChunk)
+    for (; first_ >= kChunk; first_ -= kChunk) {
         chunks_.pop_front();
+        room_ -= kChunk;
+    }
 }

@@ -49,13 +49,16 @@ private:
     std::deque<std::unique_ptr<Chunk>> chunks_;
     std::size_t first_ = 0; // where record 0 lies in the first chunk
     std::size_t size_ = 0;
+    // The last chunk, and the records the chunks have room for: at hand for every push.
+    Chunk* last_ = nullptr;
+    std::size_t room_ = 0;
 };
 
 inline void LineRecords::push(const Record& r) {
     const std::size_t at = first_ + size_;
-    if (at == chunks_.size() * kChunk) addChunk(r.block);
+    if (at == room_) addChunk(r.block);
     // The next record always lies in the last chunk.
-    Chunk& chunk = *chunks_.back();
+    Chunk& chunk = *last_;
     chunk.places[at % kChunk] = placeOf(chunk, r);
     chunk.shapes[at % kChunk] = r.shape;
     ++size_;

@@ -67,6 +67,7 @@ LineStore::Block::~Block() {
 void LineStore::clear() {
     records_.clear();
     blocks_.clear();
+    tail_ = nullptr;
     longColumns_.clear();
     firstBlock_ = 0;
     firstId_ = 0;
@@ -76,13 +77,19 @@ void LineStore::clear() {
 // A block larger than kBlockSize holds one long line and takes no other: the offsets of
 // lines placed after others stay below kBlockSize.
 char* LineStore::room(std::size_t length) {
-    const bool fits = !blocks_.empty() && blocks_.back().size == kBlockSize &&
-                      blocks_.back().used < kBlockSize && kBlockSize - blocks_.back().used >= length;
-    if (!fits) blocks_.emplace_back(std::max(length, kBlockSize));
-    Block& block = blocks_.back();
-    char* at = block.bytes + block.used;
-    block.used += length;
+    Block* block = tail_;
+    const bool fits =
+        block && block->size == kBlockSize && block->used < kBlockSize && kBlockSize - block->used >= length;
+    if (!fits) block = &addBlock(std::max(length, kBlockSize));
+    char* at = block->bytes + block->used;
+    block->used += length;
     return at;
+}
+
+LineStore::Block& LineStore::addBlock(std::size_t size) {
+    tail_ = &blocks_.emplace_back(size);
+    tailNumber_ = firstBlock_ + std::uint32_t(blocks_.size()) - 1;
+    return *tail_;
 }
 
 std::size_t LineStore::append(std::string_view bytes, bool utf8) {
@@ -90,7 +97,7 @@ std::size_t LineStore::append(std::string_view bytes, bool utf8) {
     char* at = room(bytes.size());
     if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
     records_.push(
-        Record{lastBlock(), std::uint32_t(at - blocks_.back().bytes), shapeOf(bytes.size(), controls, utf8)});
+        Record{lastBlock(), std::uint32_t(at - tail_->bytes), shapeOf(bytes.size(), controls, utf8)});
     bytes_ += bytes.size();
     if (!controls && !utf8) return bytes.size();
     const std::size_t columns = columnsOf(bytes, utf8, controls);
@@ -122,7 +129,7 @@ LineStore::Block& LineStore::growLast(Record& r, std::size_t more) {
         return *block;
     }
     // Moved to a block of its own; what it leaves behind is freed with the lines before it.
-    Block& moved = blocks_.emplace_back(size);
+    Block& moved = addBlock(size);
     std::memcpy(moved.bytes, block->bytes + r.offset, length);
     moved.used = length;
     r.block = lastBlock();

@@ -79,7 +79,9 @@ private:
     char* room(std::size_t length);
     Block& blockOf(const Record& r) { return blocks_[r.block - firstBlock_]; }
     const Block& blockOf(const Record& r) const { return blocks_[r.block - firstBlock_]; }
-    std::uint32_t lastBlock() const { return firstBlock_ + std::uint32_t(blocks_.size()) - 1; }
+    std::uint32_t lastBlock() const { return tailNumber_; }
+    // A new last block.
+    Block& addBlock(std::size_t size);
     // Makes room for bytes more at the end of the last line, which then lies at offset 0
     // of a block of its own when it has to move.
     Block& growLast(Record& r, std::size_t more);
@@ -92,6 +94,9 @@ private:
     // grew: such a line is not read whole to tell them.
     std::unordered_map<std::uint64_t, std::size_t> longColumns_;
     std::uint32_t firstBlock_ = 0; // number of blocks_.front()
+    // blocks_.back() and its number, at hand for every line added.
+    Block* tail_ = nullptr;
+    std::uint32_t tailNumber_ = 0;
     std::uint64_t firstId_ = 0;
     std::size_t bytes_ = 0;
 };

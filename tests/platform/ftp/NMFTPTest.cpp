@@ -435,6 +435,35 @@ TEST(NMFTPOrder, CommandIssuedWhileAnotherWaitsIsSentAfterIt) {
     EXPECT_FALSE(s.ftp->Busy());
 }
 
+TEST(NMFTPOrder, LinesHandedOnStayIntactWhileTheirHandlerWaitsForAnotherCommand) {
+    // The nested command's long reply is read while the handler still holds its lines.
+    Session s;
+    s.login();
+    std::string longReply;
+    for (int i = 0; i < 5000; ++i)
+        longReply += "200- line " + std::to_string(i) + "\r\n";
+    s.server.on("SITE TWO", {longReply + "200 Command Successful.\r\n"});
+    s.server.on("SITE ONE", {"200- one\r\n200 Command Successful.\r\n"});
+    Lines before, after;
+    std::size_t nestedLines = 0;
+    s.ftp->OnStatusLines = [&](const TStatusLines& lines) {
+        if (lines.source() != TStatusLines::Source::Received) return;
+        if (lines[0] != "200- one\r\n") {
+            nestedLines += lines.size();
+            return;
+        }
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            before.emplace_back(lines[i]);
+        s.ftp->DoCommand("SITE TWO");
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            after.emplace_back(lines[i]);
+    };
+    s.ftp->DoCommand("SITE ONE");
+    EXPECT_EQ(before, (Lines{"200- one\r\n", "200 Command Successful.\r\n"}));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(nestedLines, 5001u);
+}
+
 TEST(NMFTPOrder, CommandsQueuedDuringAWaitGoOutInOrder) {
     Session s;
     s.login();

@@ -2,7 +2,9 @@
 // Framing of received bytes into status texts and replies.
 #include "platform/ftp/ReplyFramer.h"
 
+#include <algorithm>
 #include <climits>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -238,4 +240,89 @@ TEST(ReplyFramer, ALineEndAfterAPartialLineInTheSameReplyFramesAsUsual) {
     EXPECT_EQ(frame({"200 O", "K\r\n"}), (std::vector<std::string>{"L:200 OK\r\n", "R:200:200 OK"}));
     EXPECT_EQ(frame({"200-a\r\n200 e", "nd\r\n"}),
               (std::vector<std::string>{"L:200-a\r\n", "L:200 end\r\n", "R:200:200-a"}));
+}
+
+TEST(ReplyFramer, ReadsIntoItsRoomFrameAsFedBytesDo) {
+    // Room asked for in pieces of every size, and partly filled, frames as feed does.
+    const std::string bytes = "200-one\r\n200- two\r\n200 Command Successful.\r\n331 next\r\n";
+    const std::vector<std::string> fed = frame({bytes});
+    for (const std::size_t piece : {std::size_t(1), std::size_t(3), std::size_t(7), std::size_t(64)}) {
+        SCOPED_TRACE(piece);
+        ReplyFramer framer;
+        std::vector<std::string> read;
+        for (std::size_t at = 0; at < bytes.size();) {
+            const std::span<char> room = framer.room(2 * piece);
+            const std::size_t got = std::min(piece, bytes.size() - at);
+            std::copy_n(bytes.data() + at, got, room.data());
+            framer.commit(got);
+            at += got;
+            for (auto& line : frame(framer, {""})) // pulls what the room's bytes completed
+                read.push_back(line);
+        }
+        EXPECT_EQ(read, fed);
+    }
+}
+
+TEST(ReplyFramer, WhatAHoldKeepsStaysInPlaceWhateverTheFramerDoesMeanwhile) {
+    // A handler of the lines handed on may wait for a reply of its own meanwhile: the
+    // bytes and the line ends it was handed must not move or change until it returns.
+    const std::string big(3 * ReplyFramer::kMaxLine, 'y');
+    const struct {
+        const char* name;
+        std::function<void(ReplyFramer&)> meanwhile;
+    } cases[] = {
+        {"fed until it grows", [&](ReplyFramer& f) { f.feed(big + "\r\n200 end\r\n"); }},
+        {"framed on",
+         [&](ReplyFramer& f) {
+             f.feed("200-next\r\n200-and more\r\n");
+             while (f.next()) {
+             }
+         }},
+        {"cleared and fed",
+         [&](ReplyFramer& f) {
+             f.clear();
+             f.feed("500 other\r\n");
+             f.next();
+         }},
+        {"a partial line taken",
+         [&](ReplyFramer& f) {
+             f.feed("200-par");
+             f.takePartial();
+         }},
+        {"held again inside",
+         [&](ReplyFramer& f) {
+             f.feed("200-inner\r\n");
+             const auto inner = f.next();
+             f.hold();
+             f.feed(big);
+             EXPECT_EQ(inner->text, "200-th200-inner\r\n");
+             f.release();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplyFramer framer;
+        framer.feed("200-first\r\n200-second\r\n200-th");
+        const auto lines = framer.next();
+        ASSERT_TRUE(lines);
+        const std::string_view text = lines->text;
+        const std::span<const std::size_t> ends = lines->ends;
+        framer.hold();
+        c.meanwhile(framer);
+        EXPECT_EQ(text, "200-first\r\n200-second\r\n");
+        EXPECT_EQ(std::vector<std::size_t>(ends.begin(), ends.end()), (std::vector<std::size_t>{11, 23}));
+        framer.release();
+    }
+    // Bytes not yet handed on when the hold began are framed after it as before.
+    ReplyFramer framer;
+    framer.feed("200-a\r\n200 b");
+    framer.next();
+    framer.hold();
+    framer.feed("\r\n");
+    const auto rest = framer.next();
+    ASSERT_TRUE(rest);
+    EXPECT_EQ(rest->text, "200 b\r\n");
+    ASSERT_TRUE(rest->completes);
+    EXPECT_EQ(rest->completes->text, "200-a");
+    framer.release();
 }
