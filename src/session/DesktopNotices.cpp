@@ -7,6 +7,7 @@
 #include "platform/dialogs/DesktopNotification.h"
 #include "platform/system/Win1252.h"
 #include "platform/text/AnsiText.h"
+#include "platform/widgets/Memo.h"
 
 #include <QAction>
 
@@ -23,6 +24,8 @@ void TfrmMain::DesktopNoticesClick(QObject*) {
 }
 
 void TfrmMain::FTPReplyDone(int code, const std::string& text, int milliseconds) {
+    // The reply is whole: its last lines are shown now, not once the stream seems quiet.
+    Memo->linesComplete();
     AnnounceReply(code);
     if (failed(code) || milliseconds >= noticeMilliseconds) NotifyOutOfSight(text);
 }

@@ -46,6 +46,27 @@ enum class AnsiBytes {
     Utf8,
 };
 
+// The 16-byte blocks the quick test below reads.
+namespace ansi_blocks {
+constexpr std::size_t kBlock = 16;
+using Block = unsigned char __attribute__((vector_size(kBlock)));
+// UTF-8 has no C1 bytes: a span of 0 takes none.
+inline unsigned char c1Span(AnsiBytes bytes) {
+    return bytes == AnsiBytes::SingleByte ? 0x9D - 0x81 + 1 : 0;
+}
+// Lanes set where the block at at may hold a control.
+inline Block hitsOf(const char* at, unsigned char c1) {
+    Block b;
+    std::memcpy(&b, at, sizeof b);
+    return Block((b < 0x20) | (b == 0x7F) | (Block(b - 0x81) < c1));
+}
+inline bool any(Block hits) {
+    std::uint64_t halves[2];
+    std::memcpy(halves, &hits, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+} // namespace ansi_blocks
+
 // Whether line may hold a control, the quick test before the exact one: false for most
 // lines, true for every line that holds one. It reads 16 bytes at a time in vector
 // registers, so C1 stands for every byte from 0x81 to 0x9D there; it is inline for the
@@ -53,34 +74,31 @@ enum class AnsiBytes {
 // line in a block that may hold a control, tells whether it does, so the exact test
 // reads only such blocks byte by byte.
 template <typename Closer> bool MayHoldAnsiControls(std::string_view line, AnsiBytes bytes, Closer closer) {
-    constexpr std::size_t kBlock = 16;
-    using Block = unsigned char __attribute__((vector_size(kBlock)));
-    // UTF-8 has no C1 bytes: a span of 0 takes none.
-    const unsigned char c1Span = bytes == AnsiBytes::SingleByte ? 0x9D - 0x81 + 1 : 0;
-    const auto blockMayHold = [c1Span](const char* at) {
-        Block b;
-        std::memcpy(&b, at, sizeof b);
-        const auto hits = (b < 0x20) | (b == 0x7F) | (Block(b - 0x81) < c1Span);
-        std::uint64_t halves[2];
-        std::memcpy(halves, &hits, sizeof halves);
-        return (halves[0] | halves[1]) != 0;
-    };
+    using namespace ansi_blocks;
+    const unsigned char c1 = c1Span(bytes);
     // A line shorter than a block is padded with blanks, which are no controls; in a
     // longer one the last block overlaps the one before it.
     if (line.size() < kBlock) {
         char padded[kBlock];
         std::memset(padded, ' ', kBlock);
         line.copy(padded, line.size());
-        return blockMayHold(padded) && closer(line);
+        return any(hitsOf(padded, c1)) && closer(line);
     }
     for (std::size_t i = 0; i + kBlock < line.size(); i += kBlock)
-        if (blockMayHold(line.data() + i) && closer(line.substr(i, kBlock))) return true;
+        if (any(hitsOf(line.data() + i, c1)) && closer(line.substr(i, kBlock))) return true;
     const std::size_t last = line.size() - kBlock;
-    return blockMayHold(line.data() + last) && closer(line.substr(last));
+    return any(hitsOf(line.data() + last, c1)) && closer(line.substr(last));
 }
 
+// The quick test alone: the blocks' hits gathered and looked at once.
 inline bool MayHoldAnsiControls(std::string_view line, AnsiBytes bytes = AnsiBytes::SingleByte) {
-    return MayHoldAnsiControls(line, bytes, [](std::string_view) { return true; });
+    using namespace ansi_blocks;
+    const unsigned char c1 = c1Span(bytes);
+    if (line.size() < kBlock) return MayHoldAnsiControls(line, bytes, [](std::string_view) { return true; });
+    Block hits = hitsOf(line.data() + line.size() - kBlock, c1);
+    for (std::size_t i = 0; i + kBlock < line.size(); i += kBlock)
+        hits |= hitsOf(line.data() + i, c1);
+    return any(hits);
 }
 
 // True when the shown text differs from the line: it holds an escape, a control

@@ -75,6 +75,10 @@ void TMemo::appendLines(std::span<const std::string_view> lines) {
     scheduleLayout(true);
 }
 
+void TMemo::linesComplete() {
+    if (d->layoutPending) queueLayout();
+}
+
 void TMemo::extendLastLine(std::string_view bytes) {
     if (d->store.empty()) {
         d->stamp();
@@ -239,6 +243,10 @@ void TMemo::scheduleLayout(bool appended) {
         return;
     }
     d->layoutPending = true;
+    queueLayout();
+}
+
+void TMemo::queueLayout() {
     if (d->layoutQueued) return;
     d->layoutQueued = true;
     QMetaObject::invokeMethod(

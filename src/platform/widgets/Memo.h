@@ -38,6 +38,10 @@ public:
     void appendBytes(std::string_view bytes);
     // Lines of received Windows-1252 bytes, each without its line end, in one pass.
     void appendLines(std::span<const std::string_view> lines);
+    // No more lines come for now (a reply has ended): what was added is laid out and
+    // shown at the next turn of the event loop, without waiting for the stream to go
+    // quiet.
+    void linesComplete();
     // Received Windows-1252 bytes that go on with the last line (a line that comes in
     // pieces); with no line yet, they begin one.
     void extendLastLine(std::string_view bytes);
@@ -123,6 +127,8 @@ private:
     std::unique_ptr<Impl> d;
 
     void scheduleLayout(bool appended = false);
+    // Lays out at the next turn of the event loop.
+    void queueLayout();
     void layoutNow();
     void updateScrollRanges();
     void dragTo(const QPoint& viewportPos);
