@@ -9,10 +9,13 @@
 
 std::string FromLocalText(const std::string& text, const std::string& what) {
     const auto bytes = localToBytes(text);
-    if (!bytes)
-        throw CliError(kExitUsage, what + " '" + localWithControlsShown(text) +
-                                       "' holds a character that Windows-1252 cannot carry");
+    if (!bytes) RefuseLocalText(text, what);
     return *bytes;
+}
+
+void RefuseLocalText(const std::string& text, const std::string& what) {
+    throw CliError(kExitUsage, what + " '" + localWithControlsShown(text) +
+                                   "' holds a character that Windows-1252 cannot carry");
 }
 
 std::string ShownText(const std::string& bytes) {

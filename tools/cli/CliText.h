@@ -8,6 +8,8 @@
 // The locale's text as Windows-1252 bytes; what names the text in the error. Raises
 // CliError (usage) for a character Windows-1252 lacks.
 std::string FromLocalText(const std::string& text, const std::string& what);
+// Raises that CliError for text, which holds a character Windows-1252 lacks.
+[[noreturn]] void RefuseLocalText(const std::string& text, const std::string& what);
 // Printable ASCII, as most names and reply lines are: the same bytes in Windows-1252 and
 // in UTF-8, with no control character or colour code to show or drop.
 inline bool IsPrintableAscii(std::string_view bytes) {

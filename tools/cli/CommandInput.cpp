@@ -42,11 +42,14 @@ std::vector<std::string> CommandsOfText(const std::string& text) {
         const std::string_view line = trimmed(rest.substr(0, end));
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         if (line.empty() || line.front() == '#') continue;
-        const std::string where = "standard input, line " + std::to_string(number) + ":";
+        // Named only for an error: most lines never need it.
+        const auto where = [number] { return "standard input, line " + std::to_string(number) + ":"; };
         for (const Refused& refused : kRefused)
             if (line.find(refused.character) != std::string_view::npos)
-                throw CliError(kExitUsage, where + " " + refused.what + " inside the command");
-        commands.push_back(FromLocalText(std::string(line), where));
+                throw CliError(kExitUsage, where() + " " + refused.what + " inside the command");
+        std::optional<std::string> bytes = localToBytes(std::string(line));
+        if (!bytes) RefuseLocalText(std::string(line), where());
+        commands.push_back(std::move(*bytes));
     }
     return commands;
 }
