@@ -3,6 +3,11 @@
 
 #include "core/Version.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+#include <algorithm>
+
 static void loadIconResources() {
     Q_INIT_RESOURCE(Zefrun);
 }
@@ -10,4 +15,23 @@ static void loadIconResources() {
 QIcon ProgramIcon() {
     loadIconResources();
     return QIcon::fromTheme(kApplicationId, QIcon(":/icons/zefrun.svg"));
+}
+
+TDeferredProgramIcon::TDeferredProgramIcon() {
+    qApp->installEventFilter(this);
+}
+
+void TDeferredProgramIcon::set() {
+    if (set_) return;
+    set_ = true;
+    qApp->removeEventFilter(this);
+    QApplication::setWindowIcon(ProgramIcon());
+}
+
+bool TDeferredProgramIcon::eventFilter(QObject* watched, QEvent* event) {
+    // A window's show event comes after its native window is made and before it is mapped.
+    if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow() &&
+        std::find(allowed_.begin(), allowed_.end(), watched) == allowed_.end())
+        set();
+    return false;
 }

@@ -52,10 +52,11 @@ int main(int argc, char** argv) {
     app->setApplicationName("zefrun");
     app->setApplicationVersion(kProgramVersion);
     QGuiApplication::setDesktopFileName(kApplicationId);
-    QApplication::setWindowIcon(ProgramIcon());
+    TDeferredProgramIcon programIcon;
     LoadQtTranslations(*app);
 
     auto* splash = new TSplashScreen();
+    programIcon.allow(*splash);
     TFirstPaintMark::watch(*splash, "splash");
     const std::jthread fontWarmUp = WarmDesignFonts();
     splash->showPainted(kSplashPaintBoundMs);
@@ -76,8 +77,11 @@ int main(int argc, char** argv) {
     });
     TFirstPaintMark::watch(*frmMain, "main");
     TPaneMark::watch(*frmMain, *frmMain->Memo);
+    programIcon.allow(*frmMain);
     frmMain->show();
     frmMain->activateWindow();
+    // show() has sent the window to the display, which maps it meanwhile.
+    programIcon.set();
     if (commandLine.site) PickSiteAtStart(*frmMain, QString::fromLocal8Bit(*commandLine.site));
     return app->exec();
 }
