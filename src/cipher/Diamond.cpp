@@ -72,8 +72,9 @@ TDiamond::Block headerBlock(std::string_view padded, uint32_t tick) {
 
 } // namespace
 
-// Keyed from the start, so a component that was never given a key still round-trips.
-TDiamond::TDiamond() : TDiamond(std::string_view()) {}
+// Keyed from the start, so a component that was never given a key still round-trips; the
+// empty key's schedule runs at the first use, so a key set before that is the only one run.
+TDiamond::TDiamond() : key_(std::string_view("", 1)), emptyKeyPending_(true) {}
 
 TDiamond::TDiamond(std::string_view key) {
     SetKey(key);
@@ -81,6 +82,17 @@ TDiamond::TDiamond(std::string_view key) {
 
 void TDiamond::SetKey(std::string_view key) {
     key_ = SecretBytes(key.empty() ? std::string_view("", 1) : key);
+    emptyKeyPending_ = false;
+    Schedule();
+}
+
+void TDiamond::ScheduledForUse() const {
+    if (!emptyKeyPending_) return;
+    emptyKeyPending_ = false;
+    Schedule();
+}
+
+void TDiamond::Schedule() const {
     crc_ = 0xFFFFFFFFu;
     keyPos_ = 0;
     previousBox_ = kSameBytes.data();
@@ -97,7 +109,7 @@ void TDiamond::SetKey(std::string_view key) {
                 si_[r][p][s_[r][p][v]] = uint8_t(v);
 }
 
-uint8_t TDiamond::NextKeyValue(uint8_t max) {
+uint8_t TDiamond::NextKeyValue(uint8_t max) const {
     if (max == 0) return 0;
     const uint8_t mask = maskFor(max);
     const size_t length = key_.size();
@@ -123,7 +135,7 @@ uint8_t TDiamond::NextKeyValue(uint8_t max) {
     return uint8_t(value);
 }
 
-void TDiamond::MakeBox(int layer, int position) {
+void TDiamond::MakeBox(int layer, int position) const {
     // The unfilled slots in index order; drawing number pos takes the pos-th of them.
     uint8_t unfilled[256];
     for (int i = 0; i < 256; ++i)
@@ -155,11 +167,13 @@ void TDiamond::InversePermute(const uint8_t* in, uint8_t* out) {
 }
 
 void TDiamond::Substitute(int layer, const uint8_t* in, uint8_t* out) const {
+    ScheduledForUse();
     for (int p = 0; p < 16; ++p)
         out[p] = s_[layer][p][in[p]];
 }
 
 void TDiamond::InverseSubstitute(int layer, const uint8_t* in, uint8_t* out) const {
+    ScheduledForUse();
     for (int p = 0; p < 16; ++p)
         out[p] = si_[layer][p][in[p]];
 }

@@ -31,22 +31,33 @@ public:
     Block DecipherBlock(const Block& in) const;
 
     // Internal steps, public for tests.
-    uint8_t Box(int layer, int position, uint8_t v) const { return s_[layer][position][v]; }
-    uint8_t InverseBox(int layer, int position, uint8_t v) const { return si_[layer][position][v]; }
+    uint8_t Box(int layer, int position, uint8_t v) const {
+        ScheduledForUse();
+        return s_[layer][position][v];
+    }
+    uint8_t InverseBox(int layer, int position, uint8_t v) const {
+        ScheduledForUse();
+        return si_[layer][position][v];
+    }
     static void Permute(const uint8_t* in, uint8_t* out);
     static void InversePermute(const uint8_t* in, uint8_t* out);
     void Substitute(int layer, const uint8_t* in, uint8_t* out) const;
     void InverseSubstitute(int layer, const uint8_t* in, uint8_t* out) const;
 
 private:
-    uint8_t NextKeyValue(uint8_t max);
-    void MakeBox(int layer, int position);
+    // The schedule of key_ into the boxes. The default component's runs at its first use (it
+    // is mutable for that): a component keyed before any use never runs the empty key's.
+    void Schedule() const;
+    void ScheduledForUse() const;
+    uint8_t NextKeyValue(uint8_t max) const;
+    void MakeBox(int layer, int position) const;
 
     SecretBytes key_;
-    uint8_t s_[10][16][256];
-    uint8_t si_[10][16][256];
+    mutable bool emptyKeyPending_ = false;
+    mutable uint8_t s_[10][16][256];
+    mutable uint8_t si_[10][16][256];
     // Key-schedule state, used only while a key is being set.
-    uint32_t crc_ = 0;
-    size_t keyPos_ = 0;
-    const uint8_t* previousBox_ = nullptr; // the box made last; before the first, the identity
+    mutable uint32_t crc_ = 0;
+    mutable size_t keyPos_ = 0;
+    mutable const uint8_t* previousBox_ = nullptr; // the box made last; before the first, the identity
 };

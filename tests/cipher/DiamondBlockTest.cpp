@@ -106,6 +106,15 @@ TEST(DiamondBlock, EmptyKeyIsTheOneZeroByteKey) {
     EXPECT_EQ(fresh.Key(), std::string(1, '\0'));
     const TDiamond::Block block{1, 2, 3};
     EXPECT_EQ(fresh.EncipherBlock(block), zero->EncipherBlock(block));
+    // Whichever use comes first runs the empty key's schedule.
+    EXPECT_EQ(TDiamond().DecipherBlock(block), zero->DecipherBlock(block));
+    EXPECT_EQ(TDiamond().Box(9, 15, 200), zero->Box(9, 15, 200));
+    EXPECT_EQ(TDiamond().InverseBox(9, 15, 200), zero->InverseBox(9, 15, 200));
+    EXPECT_EQ(TDiamond().DecipherString(zero->EncipherString("secret")).view(), "secret");
+    // A key set before any use is the only schedule that counts.
+    TDiamond keyedLater;
+    keyedLater.SetKey("Zefrun");
+    EXPECT_EQ(keyedLater.EncipherBlock(block), TDiamond("Zefrun").EncipherBlock(block));
 }
 
 TEST(DiamondBlock, SettingAKeyAgainReplacesTheBoxes) {
