@@ -4,6 +4,7 @@
 #include "app/AccessibleNames.h"
 #include "app/MainFormSettings.h"
 #include "app/SplashForm.h"
+#include "app/StoreKeptOpen.h"
 #include "core/Version.h"
 #include "core/record/SessionLog.h"
 #include "core/sites/SiteSave.h"
@@ -88,21 +89,10 @@ QComboBox* editableCombo(QWidget* parent, const char* name, int left, int top, i
     return c;
 }
 
-// The store, opened once for the window's whole creation rather than once by each of the
-// readers that come and go in it. A store that cannot be opened is left to those readers,
-// which meet the failure and report it as they always do.
-std::shared_ptr<RegistryStore> storeKeptOpen() {
-    try {
-        return RegistryStore::Open(RegistryFilePath());
-    } catch (const Exception&) {
-        return nullptr;
-    }
-}
-
 } // namespace
 
 TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
-    const std::shared_ptr<RegistryStore> store = storeKeptOpen();
+    const std::shared_ptr<RegistryStore> store = StoreKeptOpen();
     setObjectName("frmMain");
     SetApplicationMainWindow(this);
     CreateComponents();

@@ -30,7 +30,8 @@ void TDeferredProgramIcon::set() {
 
 bool TDeferredProgramIcon::eventFilter(QObject* watched, QEvent* event) {
     // A window's show event comes after its native window is made and before it is mapped.
-    if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow() &&
+    if (event->type() == QEvent::Show && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow() &&
         std::find(allowed_.begin(), allowed_.end(), watched) == allowed_.end())
         set();
     return false;

@@ -6,6 +6,7 @@
 #include "app/ProgramIcon.h"
 #include "app/SplashForm.h"
 #include "app/StartSite.h"
+#include "app/StoreKeptOpen.h"
 #include "core/Version.h"
 #include "platform/dialogs/Application.h"
 #include "platform/dialogs/QtTranslations.h"
@@ -55,6 +56,9 @@ int main(int argc, char** argv) {
     TDeferredProgramIcon programIcon;
     LoadQtTranslations(*app);
 
+    // Only once a display has opened and the command line is the program's: neither an
+    // error there nor --help makes a store.
+    auto storeAhead = OpenStoreAhead();
     auto* splash = new TSplashScreen();
     programIcon.allow(*splash);
     TFirstPaintMark::watch(*splash, "splash");
@@ -66,10 +70,12 @@ int main(int argc, char** argv) {
     try {
         frmMain = std::make_unique<TfrmMain>();
     } catch (const std::exception& error) {
+        storeAhead.get();
         delete splash;
         ShowException(error);
         return 1;
     }
+    storeAhead.get();
     frmMain->setSplash(splash);
     QPointer<TfrmMain> window(frmMain.get());
     OnTerminationSignal([window] {
