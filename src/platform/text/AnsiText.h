@@ -14,6 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 struct AnsiColor {
     enum Kind : std::uint8_t { Default, Indexed, Rgb };
     Kind kind = Default;
@@ -49,22 +53,47 @@ enum class AnsiBytes {
 // The 16-byte blocks the quick test below reads.
 namespace ansi_blocks {
 constexpr std::size_t kBlock = 16;
-using Block = unsigned char __attribute__((vector_size(kBlock)));
-// UTF-8 has no C1 bytes: a span of 0 takes none.
-inline unsigned char c1Span(AnsiBytes bytes) {
-    return bytes == AnsiBytes::SingleByte ? 0x9D - 0x81 + 1 : 0;
+// UTF-8 has no C1 bytes: they are looked for in single-byte text only.
+inline bool c1Counts(AnsiBytes bytes) {
+    return bytes == AnsiBytes::SingleByte;
 }
-// Lanes set where the block at at may hold a control.
-inline Block hitsOf(const char* at, unsigned char c1) {
+#if defined(__SSE2__)
+using Block = __m128i;
+// Lanes set where the block at at may hold a control. Unsigned ranges are tested as
+// min(b, top) == b, which SSE2 has an instruction for.
+inline Block hitsOf(const char* at, bool c1) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(b, _mm_set1_epi8(0x1F)), b);
+    __m128i hits = _mm_or_si128(low, _mm_cmpeq_epi8(b, _mm_set1_epi8(0x7F)));
+    if (c1) {
+        const __m128i high = _mm_sub_epi8(b, _mm_set1_epi8(char(0x81)));
+        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(_mm_min_epu8(high, _mm_set1_epi8(0x9D - 0x81)), high));
+    }
+    return hits;
+}
+inline Block either(Block a, Block b) {
+    return _mm_or_si128(a, b);
+}
+inline bool any(Block hits) {
+    return _mm_movemask_epi8(hits) != 0;
+}
+#else
+using Block = unsigned char __attribute__((vector_size(kBlock)));
+inline Block hitsOf(const char* at, bool c1) {
     Block b;
     std::memcpy(&b, at, sizeof b);
-    return Block((b < 0x20) | (b == 0x7F) | (Block(b - 0x81) < c1));
+    const unsigned char c1Span = c1 ? 0x9D - 0x81 + 1 : 0;
+    return Block((b < 0x20) | (b == 0x7F) | (Block(b - 0x81) < c1Span));
+}
+inline Block either(Block a, Block b) {
+    return a | b;
 }
 inline bool any(Block hits) {
     std::uint64_t halves[2];
     std::memcpy(halves, &hits, sizeof halves);
     return (halves[0] | halves[1]) != 0;
 }
+#endif
 } // namespace ansi_blocks
 
 // Whether line may hold a control, the quick test before the exact one: false for most
@@ -75,7 +104,7 @@ inline bool any(Block hits) {
 // reads only such blocks byte by byte.
 template <typename Closer> bool MayHoldAnsiControls(std::string_view line, AnsiBytes bytes, Closer closer) {
     using namespace ansi_blocks;
-    const unsigned char c1 = c1Span(bytes);
+    const bool c1 = c1Counts(bytes);
     // A line shorter than a block is padded with blanks, which are no controls; in a
     // longer one the last block overlaps the one before it.
     if (line.size() < kBlock) {
@@ -93,11 +122,11 @@ template <typename Closer> bool MayHoldAnsiControls(std::string_view line, AnsiB
 // The quick test alone: the blocks' hits gathered and looked at once.
 inline bool MayHoldAnsiControls(std::string_view line, AnsiBytes bytes = AnsiBytes::SingleByte) {
     using namespace ansi_blocks;
-    const unsigned char c1 = c1Span(bytes);
+    const bool c1 = c1Counts(bytes);
     if (line.size() < kBlock) return MayHoldAnsiControls(line, bytes, [](std::string_view) { return true; });
     Block hits = hitsOf(line.data() + line.size() - kBlock, c1);
     for (std::size_t i = 0; i + kBlock < line.size(); i += kBlock)
-        hits |= hitsOf(line.data() + i, c1);
+        hits = either(hits, hitsOf(line.data() + i, c1));
     return any(hits);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/widgets/AnsiPalette.h"
 #include "platform/widgets/MemoAccessible.h"
 #include "platform/widgets/MemoImpl.h"
+#include "platform/widgets/PaneScrollBar.h"
 #include "platform/widgets/ReadableColor.h"
 
 #include <QClipboard>
@@ -30,8 +31,14 @@ const QColor kMatchColor(255, 214, 0);
 } // namespace
 
 TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent), d(std::make_unique<Impl>()) {
+    setHorizontalScrollBar(new TPaneScrollBar(Qt::Horizontal, this));
+    setVerticalScrollBar(new TPaneScrollBar(Qt::Vertical, this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Both bars are always shown: a range change never shows or hides one, while the
+    // relayout of the bars the scroll area runs on every change repaints both.
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
+        disconnect(bar, &QAbstractSlider::rangeChanged, this, nullptr);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setAutoFillBackground(false);
@@ -270,8 +277,12 @@ void TMemo::layoutNow() {
     d->appended = false;
     d->replaced = false;
     d->droppedSinceLayout = 0;
-    updateScrollRanges();
-    v->setValue(follow ? v->maximum() : keep);
+    {
+        // A grown range with the handle where it was drawn repaints no scroll bar.
+        const TPaneScrollBar::Changes vertical(v), horizontal(horizontalScrollBar());
+        updateScrollRanges();
+        v->setValue(follow ? v->maximum() : keep);
+    }
     if (d->search.active() && !d->countDone() && !d->counting.isActive()) d->counting.start(0, this);
     viewport()->update();
     if (changed) emit linesChanged(replaced, dropped);
