@@ -128,7 +128,7 @@ std::optional<FramedLines> ReplyFramer::next(std::size_t most) {
 }
 
 bool ReplyFramer::take(std::size_t from, std::size_t length, bool ended) {
-    const std::string_view line = buffer_.view().substr(from, length);
+    const std::string_view line(buffer_.data.get() + from, length);
     if (!midLine_) {
         // Within a reply only a closing code, a 4xx, can start another: the code of
         // every other line of a long reply is not read.

@@ -93,12 +93,11 @@ LineStore::Block& LineStore::addBlock(std::size_t size) {
 }
 
 std::size_t LineStore::append(std::string_view bytes, bool utf8) {
-    const bool controls = hasControls(bytes, utf8);
-    char* at = room(bytes.size());
-    if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
-    records_.push(
-        Record{lastBlock(), std::uint32_t(at - tail_->bytes), shapeOf(bytes.size(), controls, utf8)});
-    bytes_ += bytes.size();
+    return appendShaped(bytes, hasControls(bytes, utf8), utf8);
+}
+
+std::size_t LineStore::appendShaped(std::string_view bytes, bool controls, bool utf8) {
+    place(bytes, shapeOf(bytes.size(), controls, utf8));
     if (!controls && !utf8) return bytes.size();
     const std::size_t columns = columnsOf(bytes, utf8, controls);
     if (bytes.size() > kRecountUpTo) longColumns_[firstId_ + size() - 1] = columns;
@@ -108,7 +107,7 @@ std::size_t LineStore::append(std::string_view bytes, bool utf8) {
 std::pair<std::size_t, std::size_t> LineStore::appendRun(std::span<const std::string_view> lines) {
     std::pair<std::size_t, std::size_t> longest{0, 0};
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::size_t columns = append(lines[i]);
+        const std::size_t columns = appendShaped(lines[i], hasControls(lines[i], false), false);
         if (i == 0 || columns > longest.second) longest = {i, columns};
     }
     return longest;

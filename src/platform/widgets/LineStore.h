@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <span>
 #include <string_view>
@@ -77,6 +78,15 @@ private:
     };
 
     char* room(std::size_t length);
+    // Appends a line whose controls are known; returns its columns.
+    std::size_t appendShaped(std::string_view bytes, bool controls, bool utf8);
+    // Copies a line in and notes its record; inline, as every received line is placed.
+    void place(std::string_view bytes, std::uint32_t shape) {
+        char* at = room(bytes.size());
+        if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
+        records_.push(Record{tailNumber_, std::uint32_t(at - tail_->bytes), shape});
+        bytes_ += bytes.size();
+    }
     Block& blockOf(const Record& r) { return blocks_[r.block - firstBlock_]; }
     const Block& blockOf(const Record& r) const { return blocks_[r.block - firstBlock_]; }
     std::uint32_t lastBlock() const { return tailNumber_; }
