@@ -61,14 +61,24 @@ void ReplyFramer::commit(std::size_t got) {
 }
 
 void ReplyFramer::hold() {
-    ++holds_;
+    holds_.push_back(kept_.size());
     heldInUse_ = true;
 }
 
 void ReplyFramer::release() {
-    if (--holds_ > 0) return;
-    kept_.clear();
-    heldInUse_ = false;
+    // What was kept aside since this hold began held its texts, or later ones.
+    kept_.resize(holds_.back());
+    holds_.pop_back();
+    // The current storage still holds the enclosing hold's texts if none was kept aside
+    // since that hold began.
+    heldInUse_ = !holds_.empty() && kept_.size() == holds_.back();
+}
+
+std::size_t ReplyFramer::keptBytes() const {
+    std::size_t bytes = 0;
+    for (const Storage& storage : kept_)
+        bytes += storage.buffer.capacity;
+    return bytes;
 }
 
 void ReplyFramer::keepHeld() {

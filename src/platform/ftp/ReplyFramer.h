@@ -46,9 +46,13 @@ public:
     void commit(std::size_t got);
     // The texts and line ends handed on so far stay where they are until the matching
     // release: a handler of them may read on meanwhile (a nested wait), and what that
-    // feeds and frames goes to storage of its own. Holds nest.
+    // feeds and frames goes to storage of its own. Holds nest; what an inner hold kept
+    // aside goes at its release, so a long nested wait keeps no more than the outer
+    // hold's texts.
     void hold();
     void release();
+    // Bytes kept aside for the holds under way.
+    std::size_t keptBytes() const;
     // The whole lines available, at most most of them, up to and including the one that
     // ends a reply; or the next piece of a line too long to hold; or nothing until more
     // bytes arrive.
@@ -101,7 +105,8 @@ private:
     // The reply being read.
     bool inReply_ = false;
     FtpReply reply_;
-    int holds_ = 0;
+    // For each hold under way, how many storages were kept aside when it began.
+    std::vector<std::size_t> holds_;
     bool heldInUse_ = false; // the current storage holds what a hold keeps
     std::vector<Storage> kept_;
 };

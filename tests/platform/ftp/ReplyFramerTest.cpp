@@ -326,3 +326,30 @@ TEST(ReplyFramer, WhatAHoldKeepsStaysInPlaceWhateverTheFramerDoesMeanwhile) {
     EXPECT_EQ(rest->completes->text, "200-a");
     framer.release();
 }
+
+TEST(ReplyFramer, ANestedWaitThatReadsOnKeepsNoMoreThanTheOuterHoldsTexts) {
+    // A handler's box stays open while a long reply streams in beneath it: each batch
+    // framed and handled meanwhile goes when its own handler returns.
+    ReplyFramer framer;
+    framer.feed("200-outer\r\n");
+    const auto outer = framer.next();
+    ASSERT_TRUE(outer);
+    framer.hold();
+    std::string batch;
+    while (batch.size() < ReplyFramer::kMaxLine)
+        batch += "200- a line of the long reply\r\n";
+    std::size_t firstKept = 0;
+    for (int i = 0; i < 200; ++i) {
+        framer.feed(batch);
+        while (framer.next()) {
+            framer.hold();
+            framer.feed("200- and"); // the inner handler reads on too
+            framer.release();
+        }
+        if (i == 0) firstKept = framer.keptBytes();
+    }
+    EXPECT_LE(framer.keptBytes(), 2 * firstKept);
+    EXPECT_EQ(outer->text, "200-outer\r\n");
+    framer.release();
+    EXPECT_EQ(framer.keptBytes(), 0u);
+}
