@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -28,7 +29,16 @@ void TDeferredProgramIcon::set() {
     QApplication::setWindowIcon(ProgramIcon());
 }
 
+void TDeferredProgramIcon::setAfterFirstPaint(const QWidget& window, int boundMs) {
+    painting_ = window.windowHandle();
+    if (!painting_ || painting_->isExposed()) return set();
+    QTimer::singleShot(boundMs, this, &TDeferredProgramIcon::set);
+}
+
 bool TDeferredProgramIcon::eventFilter(QObject* watched, QEvent* event) {
+    // The window paints while it handles its expose; the icon comes after, from the loop.
+    if (event->type() == QEvent::Expose && watched == painting_ && painting_->isExposed())
+        QTimer::singleShot(0, this, &TDeferredProgramIcon::set);
     // A window's show event comes after its native window is made and before it is mapped.
     if (event->type() == QEvent::Show && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->isWindow() &&

@@ -5,14 +5,15 @@
 #include <QIcon>
 #include <QObject>
 #include <QWidget>
+#include <QWindow>
 #include <vector>
 
 QIcon ProgramIcon();
 
-// The application's icon, set once the main window is on its way to the screen: its theme
-// lookup and rendering take milliseconds that the display's mapping of the window hides.
-// Until then any window shown but those allowed (a box the start puts up) sets it first,
-// so no other window is ever seen without it.
+// The application's icon, set once the main window's first paint is done: its theme lookup
+// and rendering take milliseconds that would otherwise come before that paint. Until then
+// any window shown but those allowed (a box the start puts up) sets it first, so no other
+// window is ever seen without it.
 class TDeferredProgramIcon : public QObject {
 public:
     TDeferredProgramIcon();
@@ -20,11 +21,15 @@ public:
     void allow(const QWidget& window) { allowed_.push_back(&window); }
     // Sets the icon on every window, once.
     void set();
+    // Sets it once the shown window has painted the expose that puts it on screen, or after
+    // boundMs where the display never shows it.
+    void setAfterFirstPaint(const QWidget& window, int boundMs);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::vector<const QObject*> allowed_;
+    const QWindow* painting_ = nullptr;
     bool set_ = false;
 };

@@ -26,6 +26,8 @@ namespace {
 
 // Long enough for any display to map a window, short enough not to hold up a start.
 const int kSplashPaintBoundMs = 1000;
+// The icon waits for the main window's first paint for no longer.
+const int kIconBoundMs = 1000;
 
 int told(const TCommandLineAnswer& answer) {
     std::fputs(answer.out.c_str(), stdout);
@@ -86,8 +88,7 @@ int main(int argc, char** argv) {
     programIcon.allow(*frmMain);
     frmMain->show();
     frmMain->activateWindow();
-    // show() has sent the window to the display, which maps it meanwhile.
-    programIcon.set();
+    programIcon.setAfterFirstPaint(*frmMain, kIconBoundMs);
     if (commandLine.site) PickSiteAtStart(*frmMain, QString::fromLocal8Bit(*commandLine.site));
     return app->exec();
 }

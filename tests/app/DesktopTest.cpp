@@ -116,7 +116,7 @@ TEST(Desktop, TheWindowCarriesTheProgramsIconFromTheThemeOrItsOwn) {
         program.start(ZEFRUN_BINARY, {});
         const QString window = mainWindow(x11.name());
         ASSERT_FALSE(window.isEmpty()) << "no main window";
-        // The icon is set while the display maps the window: it may come just after it.
+        // The icon is set after the window's first paint: it may come just after the window.
         std::map<int, QImage> icons;
         waitUntil([&] { return (icons = windowIcons(x11.name(), window)).count(32) > 0; }, kBoundMs);
         ASSERT_TRUE(icons.count(32)) << "no 32 x 32 picture in _NET_WM_ICON";

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's icon set late: the windows allowed show without it, any other window that
-// comes first has it from its show on, and it is set once.
+// comes first has it from its show on, the main window has it after its first paint, and
+// it is set once.
 #include "app/ProgramIcon.h"
+#include "WaitUntil.h"
 
 #include <QApplication>
 #include <QShowEvent>
@@ -52,4 +54,30 @@ TEST(DeferredProgramIcon, OnlyTheAllowedWindowsShowBeforeIt) {
         EXPECT_FALSE(later.hadIcon);
         EXPECT_TRUE(QApplication::windowIcon().isNull());
     }
+}
+
+TEST(DeferredProgramIcon, ComesAfterTheMainWindowsFirstPaint) {
+    QApplication::setWindowIcon(QIcon());
+    struct PaintedWindow : QWidget {
+        bool painted = false, iconAtFirstPaint = false;
+        void paintEvent(QPaintEvent*) override {
+            if (!painted) iconAtFirstPaint = !QApplication::windowIcon().isNull();
+            painted = true;
+        }
+    } mainWindow;
+    TDeferredProgramIcon icon;
+    icon.allow(mainWindow);
+    mainWindow.show();
+    icon.setAfterFirstPaint(mainWindow, 60000);
+    EXPECT_TRUE(waitUntil([] { return !QApplication::windowIcon().isNull(); }));
+    EXPECT_TRUE(mainWindow.painted);
+    EXPECT_FALSE(mainWindow.iconAtFirstPaint);
+}
+
+TEST(DeferredProgramIcon, AWindowNeverMadeForTheDisplayDoesNotHoldItBack) {
+    QApplication::setWindowIcon(QIcon());
+    QWidget neverShown;
+    TDeferredProgramIcon icon;
+    icon.setAfterFirstPaint(neverShown, 60000);
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
 }
