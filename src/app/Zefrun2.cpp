@@ -15,6 +15,7 @@
 #include "platform/system/TerminationSignal.h"
 #include "platform/widgets/FirstPaintMark.h"
 #include "platform/widgets/FontSubstitutes.h"
+#include "platform/widgets/ImageFormatWarmUp.h"
 #include "platform/widgets/PaneMark.h"
 
 #include <QPointer>
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     programIcon.allow(*splash);
     TFirstPaintMark::watch(*splash, "splash");
     const std::jthread fontWarmUp = WarmDesignFonts();
+    const std::jthread imageFormatWarmUp = WarmImageFormats();
     splash->showPainted(kSplashPaintBoundMs);
 
     // A store that cannot be read stops the start with its error, as a box, not a crash.
