@@ -83,16 +83,16 @@ TDiamond::TDiamond(std::string_view key) {
 void TDiamond::SetKey(std::string_view key) {
     key_ = SecretBytes(key.empty() ? std::string_view("", 1) : key);
     emptyKeyPending_ = false;
-    Schedule();
+    schedule();
 }
 
-void TDiamond::ScheduledForUse() const {
+void TDiamond::scheduledForUse() const {
     if (!emptyKeyPending_) return;
     emptyKeyPending_ = false;
-    Schedule();
+    schedule();
 }
 
-void TDiamond::Schedule() const {
+void TDiamond::schedule() const {
     crc_ = 0xFFFFFFFFu;
     keyPos_ = 0;
     previousBox_ = kSameBytes.data();
@@ -167,13 +167,13 @@ void TDiamond::InversePermute(const uint8_t* in, uint8_t* out) {
 }
 
 void TDiamond::Substitute(int layer, const uint8_t* in, uint8_t* out) const {
-    ScheduledForUse();
+    scheduledForUse();
     for (int p = 0; p < 16; ++p)
         out[p] = s_[layer][p][in[p]];
 }
 
 void TDiamond::InverseSubstitute(int layer, const uint8_t* in, uint8_t* out) const {
-    ScheduledForUse();
+    scheduledForUse();
     for (int p = 0; p < 16; ++p)
         out[p] = si_[layer][p][in[p]];
 }

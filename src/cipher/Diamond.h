@@ -32,11 +32,11 @@ public:
 
     // Internal steps, public for tests.
     uint8_t Box(int layer, int position, uint8_t v) const {
-        ScheduledForUse();
+        scheduledForUse();
         return s_[layer][position][v];
     }
     uint8_t InverseBox(int layer, int position, uint8_t v) const {
-        ScheduledForUse();
+        scheduledForUse();
         return si_[layer][position][v];
     }
     static void Permute(const uint8_t* in, uint8_t* out);
@@ -47,8 +47,8 @@ public:
 private:
     // The schedule of key_ into the boxes. The default component's runs at its first use (it
     // is mutable for that): a component keyed before any use never runs the empty key's.
-    void Schedule() const;
-    void ScheduledForUse() const;
+    void schedule() const;
+    void scheduledForUse() const;
     uint8_t NextKeyValue(uint8_t max) const;
     void MakeBox(int layer, int position) const;
 

@@ -6,8 +6,8 @@ namespace {
 constexpr std::size_t kMaxHeld = 64 * 1024;
 } // namespace
 
-using status_trim::trimBack;
-using status_trim::trimFront;
+using status_trim::TrimBack;
+using status_trim::TrimFront;
 
 StatusTrim::Part StatusTrim::nextPiece(std::string_view status, bool joins, bool continues) {
     const bool goesOn = joins && midLine_;
@@ -16,8 +16,8 @@ StatusTrim::Part StatusTrim::nextPiece(std::string_view status, bool joins, bool
         held_.clear();
         begun_ = false;
     }
-    const std::string_view text = begun_ ? status : trimFront(status);
-    const std::string_view kept = trimBack(text);
+    const std::string_view text = begun_ ? status : TrimFront(status);
+    const std::string_view kept = TrimBack(text);
     // The blanks at the end of a piece end the line only if nothing follows them.
     const std::string_view blanks = continues ? text.substr(kept.size()) : std::string_view();
     begun_ = begun_ || !kept.empty();

@@ -10,19 +10,19 @@ inline bool IsBareGoodbye(std::string_view trimmed) {
 }
 
 namespace status_trim {
-inline bool isBlankOrControl(char c) {
+inline bool IsBlankOrControl(char c) {
     return static_cast<unsigned char>(c) <= ' ';
 }
 
-inline std::string_view trimFront(std::string_view status) {
+inline std::string_view TrimFront(std::string_view status) {
     // An escape that starts a colour code is text: the pane draws the code as a colour.
-    while (!status.empty() && isBlankOrControl(status.front()) && !status.starts_with("\x1b["))
+    while (!status.empty() && IsBlankOrControl(status.front()) && !status.starts_with("\x1b["))
         status.remove_prefix(1);
     return status;
 }
 
-inline std::string_view trimBack(std::string_view status) {
-    while (!status.empty() && isBlankOrControl(status.back()))
+inline std::string_view TrimBack(std::string_view status) {
+    while (!status.empty() && IsBlankOrControl(status.back()))
         status.remove_suffix(1);
     return status;
 }
@@ -32,7 +32,7 @@ inline std::string_view trimBack(std::string_view status) {
 // arrives with its CR LF), except an escape that starts a colour code; a view into status.
 // Inline: the pane's every received line is trimmed.
 inline std::string_view TrimStatus(std::string_view status) {
-    return status_trim::trimBack(status_trim::trimFront(status));
+    return status_trim::TrimBack(status_trim::TrimFront(status));
 }
 
 // Trims status texts as TrimStatus does, where a line too long for the client comes as

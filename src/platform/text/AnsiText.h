@@ -54,14 +54,14 @@ enum class AnsiBytes {
 namespace ansi_blocks {
 constexpr std::size_t kBlock = 16;
 // UTF-8 has no C1 bytes: they are looked for in single-byte text only.
-inline bool c1Counts(AnsiBytes bytes) {
+inline bool C1Counts(AnsiBytes bytes) {
     return bytes == AnsiBytes::SingleByte;
 }
 #if defined(__SSE2__)
 using Block = __m128i;
 // Lanes set where the block at at may hold a control. Unsigned ranges are tested as
 // min(b, top) == b, which SSE2 has an instruction for.
-inline Block hitsOf(const char* at, bool c1) {
+inline Block HitsOf(const char* at, bool c1) {
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(b, _mm_set1_epi8(0x1F)), b);
     __m128i hits = _mm_or_si128(low, _mm_cmpeq_epi8(b, _mm_set1_epi8(0x7F)));
@@ -71,24 +71,24 @@ inline Block hitsOf(const char* at, bool c1) {
     }
     return hits;
 }
-inline Block either(Block a, Block b) {
+inline Block Either(Block a, Block b) {
     return _mm_or_si128(a, b);
 }
-inline bool any(Block hits) {
+inline bool Any(Block hits) {
     return _mm_movemask_epi8(hits) != 0;
 }
 #else
 using Block = unsigned char __attribute__((vector_size(kBlock)));
-inline Block hitsOf(const char* at, bool c1) {
+inline Block HitsOf(const char* at, bool c1) {
     Block b;
     std::memcpy(&b, at, sizeof b);
     const unsigned char c1Span = c1 ? 0x9D - 0x81 + 1 : 0;
     return Block((b < 0x20) | (b == 0x7F) | (Block(b - 0x81) < c1Span));
 }
-inline Block either(Block a, Block b) {
+inline Block Either(Block a, Block b) {
     return a | b;
 }
-inline bool any(Block hits) {
+inline bool Any(Block hits) {
     std::uint64_t halves[2];
     std::memcpy(halves, &hits, sizeof halves);
     return (halves[0] | halves[1]) != 0;
@@ -104,30 +104,30 @@ inline bool any(Block hits) {
 // reads only such blocks byte by byte.
 template <typename Closer> bool MayHoldAnsiControls(std::string_view line, AnsiBytes bytes, Closer closer) {
     using namespace ansi_blocks;
-    const bool c1 = c1Counts(bytes);
+    const bool c1 = C1Counts(bytes);
     // A line shorter than a block is padded with blanks, which are no controls; in a
     // longer one the last block overlaps the one before it.
     if (line.size() < kBlock) {
         char padded[kBlock];
         std::memset(padded, ' ', kBlock);
         line.copy(padded, line.size());
-        return any(hitsOf(padded, c1)) && closer(line);
+        return Any(HitsOf(padded, c1)) && closer(line);
     }
     for (std::size_t i = 0; i + kBlock < line.size(); i += kBlock)
-        if (any(hitsOf(line.data() + i, c1)) && closer(line.substr(i, kBlock))) return true;
+        if (Any(HitsOf(line.data() + i, c1)) && closer(line.substr(i, kBlock))) return true;
     const std::size_t last = line.size() - kBlock;
-    return any(hitsOf(line.data() + last, c1)) && closer(line.substr(last));
+    return Any(HitsOf(line.data() + last, c1)) && closer(line.substr(last));
 }
 
 // The quick test alone: the blocks' hits gathered and looked at once.
 inline bool MayHoldAnsiControls(std::string_view line, AnsiBytes bytes = AnsiBytes::SingleByte) {
     using namespace ansi_blocks;
-    const bool c1 = c1Counts(bytes);
+    const bool c1 = C1Counts(bytes);
     if (line.size() < kBlock) return MayHoldAnsiControls(line, bytes, [](std::string_view) { return true; });
-    Block hits = hitsOf(line.data() + line.size() - kBlock, c1);
+    Block hits = HitsOf(line.data() + line.size() - kBlock, c1);
     for (std::size_t i = 0; i + kBlock < line.size(); i += kBlock)
-        hits = either(hits, hitsOf(line.data() + i, c1));
-    return any(hits);
+        hits = Either(hits, HitsOf(line.data() + i, c1));
+    return Any(hits);
 }
 
 // True when the shown text differs from the line: it holds an escape, a control
