@@ -98,11 +98,17 @@ TEST_F(CliFleet, ASignalSaysQuitOnEveryOpenSessionSumsUpAndEndsWithItsCode) {
         SCOPED_TRACE(c.words);
         const long quitsBefore = count(hung.received(), "QUIT");
         const long whosBefore = count(hung.received(), "SITE WHO");
+        const long doneQuitsBefore = count(server.received(), "QUIT");
         QProcess process;
         process.start(ZEFRUN_CLI_BINARY, {"run", "--sites", "done,stuck1,stuck2", "SITE WHO"});
         ASSERT_TRUE(process.waitForStarted());
         process.closeWriteChannel();
-        ASSERT_TRUE(waitUntil([&] { return count(hung.received(), "SITE WHO") == whosBefore + 2; }));
+        // The signal comes once both stuck sites wait and the other has said goodbye, its
+        // reply written: the sites run at once, in any order.
+        ASSERT_TRUE(waitUntil([&] {
+            return count(hung.received(), "SITE WHO") == whosBefore + 2 &&
+                   count(server.received(), "QUIT") == doneQuitsBefore + 1;
+        }));
         QElapsedTimer sinceSignal;
         sinceSignal.start();
         ::kill(pid_t(process.processId()), c.signal);
