@@ -186,8 +186,11 @@ public:
     void ShowRecordNotice(const std::string& text);
     void DesktopNoticesClick(QObject* Sender);
     void ShowTimesClick(QObject* Sender);
-    // An exchange's final reply: a long wait or a failure is worth a word from the desktop.
+    // An exchange's final reply: the pane shows its end, a screen reader hears its summary
+    // and the desktop is told of it when worth a word.
     void FTPReplyDone(int code, const std::string& text, int milliseconds);
+    // A long wait or a failure is worth a word from the desktop.
+    void NotifyReplyDone(int code, const std::string& text, int milliseconds);
     // A notification named after the site, and the urgency hint, while the window is not
     // the active one and notifications are on.
     void NotifyOutOfSight(const std::string& text);

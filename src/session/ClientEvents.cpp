@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // TfrmMain's handlers of the FTP client's events: connection state, status lines,
-// socket errors and failed commands.
+// replies done, socket errors and failed commands.
 #include "app/MainForm.h"
 #include "core/record/SessionLog.h"
 #include "core/sites/StatusLine.h"
@@ -59,6 +59,13 @@ void TfrmMain::FTPStatus(const TStatusLines& lines) {
     }
     Memo->appendLines(statusShown);
     if (goodbye) MessagePanel()->setText("Done...");
+}
+
+void TfrmMain::FTPReplyDone(int code, const std::string& text, int milliseconds) {
+    // The reply is whole: its last lines are shown now, not once the stream seems quiet.
+    Memo->linesComplete();
+    AnnounceReply(code);
+    NotifyReplyDone(code, text, milliseconds);
 }
 
 void TfrmMain::FTPError(int, const std::string&) {

@@ -7,7 +7,6 @@
 #include "platform/dialogs/DesktopNotification.h"
 #include "platform/system/Win1252.h"
 #include "platform/text/AnsiText.h"
-#include "platform/widgets/Memo.h"
 
 #include <QAction>
 
@@ -23,10 +22,7 @@ void TfrmMain::DesktopNoticesClick(QObject*) {
     WriteDesktopNotices(DesktopNotices1->isChecked());
 }
 
-void TfrmMain::FTPReplyDone(int code, const std::string& text, int milliseconds) {
-    // The reply is whole: its last lines are shown now, not once the stream seems quiet.
-    Memo->linesComplete();
-    AnnounceReply(code);
+void TfrmMain::NotifyReplyDone(int code, const std::string& text, int milliseconds) {
     if (failed(code) || milliseconds >= noticeMilliseconds) NotifyOutOfSight(text);
 }
 
